@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace nimbrel::platform {
+
+class GameObject;
+class Scene;
+
+/// Base of all behaviour: owned by its scene object, called back by the scene.
+/// Callbacks run only while the component is enabled and its object is active in the scene,
+/// except awake (once, when the object first becomes active) and onDestroy.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *object_; }
+  Scene& scene() const;
+  bool enabled() const { return enabled_; }
+  /// Enables or disables; onEnable/onDisable follow when the object is active.
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  /// Convenience for the object's world position.
+  Vec3 position() const;
+  void setPosition(const Vec3& p);
+
+  /// Starts a routine owned by this component; nothing starts while the object is inactive.
+  RoutineHandle startRoutine(Routine r);
+  void stopRoutine(const RoutineHandle& h);
+  void stopAllRoutines();
+
+  template <class T>
+  T* getComponent() const;
+
+  // Engine callbacks.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  /// After the routines of the frame, before drawing.
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(GameObject& /*other*/) {}
+  virtual void onTriggerStay(GameObject& /*other*/) {}
+  virtual void onParticleCollision(GameObject& /*other*/) {}
+  virtual void onApplicationFocus(bool /*hasFocus*/) {}
+  /// UI pointer events on the object's raycast target; return true when handled.
+  virtual bool onPointerDown() { return false; }
+  virtual bool onPointerClick() { return false; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+  bool destroyed_ = false;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nimbrel::platform {
+
+/// The persistent key-value store of typed values. A set stays pending until save() commits it.
+/// Reading a key of another type than it was written with gives the fallback.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual bool hasKey(const std::string& key) const = 0;
+  virtual int32_t getInt(const std::string& key, int32_t fallback = 0) const = 0;
+  virtual int64_t getLong(const std::string& key, int64_t fallback = 0) const = 0;
+  virtual bool getBool(const std::string& key, bool fallback = false) const = 0;
+  virtual std::string getString(const std::string& key, const std::string& fallback = "") const = 0;
+  virtual void setInt(const std::string& key, int32_t value) = 0;
+  virtual void setLong(const std::string& key, int64_t value) = 0;
+  virtual void setBool(const std::string& key, bool value) = 0;
+  virtual void setString(const std::string& key, const std::string& value) = 0;
+  /// Makes every set so far durable.
+  virtual void save() = 0;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,155 @@
+#include "platform/routine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace nimbrel::platform {
+namespace {
+
+class Runner : public Component {
+ public:
+  std::vector<std::string> log;
+
+  Routine waitGame(float s) {
+    log.push_back("begin");
+    co_await WaitSeconds{s};
+    log.push_back("game");
+  }
+  Routine waitReal(float s) {
+    co_await WaitRealSeconds{s};
+    log.push_back("real");
+  }
+  Routine frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      log.push_back("f" + std::to_string(i));
+      co_await NextFrame{};
+    }
+  }
+  Routine outer() {
+    log.push_back("outer");
+    co_await waitGame(0.5f);
+    log.push_back("after-inner");
+  }
+  Routine stopsItself(RoutineHandle* self) {
+    co_await NextFrame{};
+    stopRoutine(*self);
+    log.push_back("still-running-until-suspended");
+    co_await NextFrame{};
+    log.push_back("never");
+  }
+};
+
+class RoutineTest : public ::testing::Test {
+ protected:
+  RoutineTest() : scene(Services{}) {
+    object = scene.createObject("runner");
+    runner = object->addComponent<Runner>();
+  }
+  void frames(int n, float dt = 0.1f) {
+    for (int i = 0; i < n; ++i) scene.frame(dt);
+  }
+  Scene scene;
+  GameObject* object;
+  Runner* runner;
+};
+
+TEST_F(RoutineTest, StartRunsToTheFirstWait) {
+  runner->startRoutine(runner->waitGame(1.0f));
+  EXPECT_EQ(runner->log, std::vector<std::string>{"begin"});
+}
+
+TEST_F(RoutineTest, GameTimeWaitsStandStillAtTimeScaleZeroRealTimeWaitsDoNot) {
+  runner->startRoutine(runner->waitGame(0.3f));
+  runner->startRoutine(runner->waitReal(0.3f));
+  Time::setTimeScale(0.0f);
+  frames(10);
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"begin", "real"}));
+  Time::setTimeScale(1.0f);
+  frames(2);
+  EXPECT_EQ(runner->log.size(), 2u);
+  frames(1);
+  EXPECT_EQ(runner->log.back(), "game");
+}
+
+TEST_F(RoutineTest, DoubleTimeScaleHalvesTheRealDurationOfGameWaits) {
+  Time::setTimeScale(2.0f);
+  runner->startRoutine(runner->waitGame(1.0f));
+  frames(4);
+  EXPECT_EQ(runner->log.size(), 1u);
+  frames(1);
+  EXPECT_EQ(runner->log.back(), "game");
+}
+
+TEST_F(RoutineTest, OneFrameWaitsResumeOncePerFrame) {
+  runner->startRoutine(runner->frames(3));
+  EXPECT_EQ(runner->log.size(), 1u);
+  frames(1);
+  EXPECT_EQ(runner->log.size(), 2u);
+  frames(5);
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"f0", "f1", "f2"}));
+}
+
+TEST_F(RoutineTest, AwaitingAnotherRoutineResumesAfterItsEnd) {
+  RoutineHandle h = runner->startRoutine(runner->outer());
+  EXPECT_TRUE(h.running());
+  frames(5);
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"outer", "begin", "game"}));
+  frames(1);
+  EXPECT_EQ(runner->log.back(), "after-inner");
+  EXPECT_FALSE(h.running());
+}
+
+TEST_F(RoutineTest, StopByHandleAndStopAll) {
+  RoutineHandle a = runner->startRoutine(runner->waitGame(0.2f));
+  RoutineHandle b = runner->startRoutine(runner->waitReal(0.2f));
+  runner->stopRoutine(a);
+  EXPECT_FALSE(a.running());
+  EXPECT_TRUE(b.running());
+  runner->stopAllRoutines();
+  frames(5);
+  EXPECT_EQ(runner->log, std::vector<std::string>{"begin"});
+}
+
+TEST_F(RoutineTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
+  RoutineHandle h;
+  h = runner->startRoutine(runner->stopsItself(&h));
+  frames(4);
+  EXPECT_EQ(runner->log, std::vector<std::string>{"still-running-until-suspended"});
+  EXPECT_EQ(scene.routines().count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutinesStopWithTheirObject) {
+  RoutineHandle h = runner->startRoutine(runner->waitReal(0.2f));
+  object->setActive(false);
+  EXPECT_FALSE(h.running());
+  object->setActive(true);
+  frames(5);
+  EXPECT_TRUE(runner->log.empty()) << "reactivation does not bring a stopped routine back";
+
+  runner->startRoutine(runner->waitReal(0.2f));
+  object->destroy();
+  frames(5);
+  EXPECT_EQ(scene.routines().count(), 0u);
+}
+
+TEST_F(RoutineTest, DisablingTheComponentDoesNotStopItsRoutines) {
+  runner->startRoutine(runner->waitReal(0.2f));
+  runner->setEnabled(false);
+  frames(3);
+  EXPECT_EQ(runner->log, std::vector<std::string>{"real"});
+}
+
+TEST_F(RoutineTest, NothingStartsOnAnInactiveObject) {
+  object->setActive(false);
+  RoutineHandle h = runner->startRoutine(runner->waitGame(0.1f));
+  EXPECT_FALSE(h.running());
+  EXPECT_TRUE(runner->log.empty());
+}
+
+}  // namespace
+}  // namespace nimbrel::platform
