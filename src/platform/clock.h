@@ -13,7 +13,8 @@ class Clock {
   /// Seconds since 1970-01-01T00:00:00Z, with the fraction.
   virtual double nowUtcSeconds() const = 0;
 
-  /// "2026-12-22T10:00:00Z": the time truncated to whole seconds.
+  /// "2026-12-22T10:00:00Z": the time floored to whole seconds, clamped to the years 0000-9999
+  /// (NaN gives the epoch), so the result always parses back.
   static std::string formatIso8601(double utcSeconds);
   /// Reads the form formatIso8601 writes; empty for anything else.
   static std::optional<int64_t> parseIso8601(const std::string& text);

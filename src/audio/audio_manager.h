@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "audio/audio_types.h"
+#include "platform/audio_clip.h"
+#include "platform/audio_mixer.h"
+#include "platform/audio_source.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+
+namespace nimbrel {
+
+/// Creates a scene object with an audio source for every request and sets the mixer's channel
+/// volumes. One manager serves the whole run: the scene layout creates it when the
+/// application starts, keeps it until exit and registers it once with setShared(); every
+/// caller finds it through shared().
+class AudioManager {
+ public:
+  AudioManager() = default;
+  ~AudioManager();
+  AudioManager(const AudioManager&) = delete;
+  AudioManager& operator=(const AudioManager&) = delete;
+
+  /// The registered manager, or nullptr before the layout registered one.
+  static AudioManager* shared();
+  /// Registers the run's manager; it must live until it is replaced or the run ends.
+  static void setShared(AudioManager* manager);
+
+  platform::AudioMixerGroup masterGroup = platform::AudioMixerGroup::Master;
+  /// The mixer SetVolume sets; nullptr means the current scene's mixer.
+  platform::AudioMixer* masterMixer = nullptr;
+  platform::AudioMixerGroup musicGroup = platform::AudioMixerGroup::Music;
+  platform::AudioMixerGroup soundGroup = platform::AudioMixerGroup::Sound;
+  /// Decibels of the lowest volume above 0.
+  int32_t lowestDeciblesBeforeMute = -20;
+
+  /// A one-shot at emitter's position, appended as its last child, removed after the clip's
+  /// length; nullptr without a clip.
+  platform::AudioSource* Play(const platform::AudioClipPtr& clip, platform::GameObject& emitter,
+                              float volume = 1.0f, float pitch = 1.0f);
+  /// A one-shot at a world point, without a parent, removed after the clip's length.
+  platform::AudioSource* Play(const platform::AudioClipPtr& clip, const platform::Vec3& point,
+                              float volume = 1.0f, float pitch = 1.0f);
+  /// A loop in the music group under emitter; the caller destroys its object to stop it.
+  platform::AudioSource* PlayLoop(const platform::AudioClipPtr& clip,
+                                  platform::GameObject& emitter, float volume, float pitch);
+  /// A loop in the music group at a world point; the caller destroys its object to stop it.
+  platform::AudioSource* PlayLoop(const platform::AudioClipPtr& clip, const platform::Vec3& point,
+                                  float volume, float pitch);
+  /// Sets one channel to a 0 to 100 volume in decibels (0 mutes); other values do nothing.
+  void SetVolume(AudioChannel channel, int32_t volume);
+
+ private:
+  platform::AudioSource* createSource(const platform::AudioClipPtr& clip,
+                                      platform::GameObject* emitter, const platform::Vec3& point,
+                                      float volume, float pitch, bool music);
+  platform::AudioMixer* mixer() const;
+};
+
+}  // namespace nimbrel

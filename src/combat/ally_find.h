@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace nimbrel {
+
+/// Reserved for finding allies; nothing uses it yet.
+class AllyFind : public platform::Component {};
+
+}  // namespace nimbrel

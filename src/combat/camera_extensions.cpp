@@ -1,0 +1,24 @@
+#include "combat/camera_extensions.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace nimbrel {
+
+using platform::Vec3;
+
+void Bounds::setMinMax(const Vec3& min, const Vec3& max) {
+  size = max - min;
+  center = min + size * 0.5f;
+}
+
+Bounds CameraExtensions::OrthographicBounds(const platform::Camera& camera) {
+  const float screenAspect = float(platform::Screen::width()) /
+                             float(std::max(1, platform::Screen::height()));
+  const float cameraHeight = camera.orthographicSize * 2.0f;
+  return Bounds{camera.gameObject().position(), Vec3{cameraHeight * screenAspect, cameraHeight, 0.0f}};
+}
+
+}  // namespace nimbrel

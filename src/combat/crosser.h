@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace nimbrel {
+
+/// Placeholder of an enemy kind that no level sends; not an Enemy.
+class Crosser : public platform::Component {};
+
+}  // namespace nimbrel

@@ -1,0 +1,217 @@
+#include "combat/enemy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_controller.h"
+#include "combat/ability_boost_bonus.h"
+#include "combat/no_bonus.h"
+#include "combat/random_extensions.h"
+#include "combat/spawner.h"
+#include "economy/data.h"
+#include "economy/letter_notation_system.h"
+#include "economy/numbers.h"
+#include "flow/game_controller.h"
+#include "hero/bullet.h"
+#include "hero/collection_effect.h"
+#include "hero/orb.h"
+#include "hero/progress_bar.h"
+#include "platform/camera.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+namespace {
+constexpr float kBonusChance = 0.045f;
+constexpr float kSparkChance = 0.8f;
+constexpr float kFirstShotDelay = 1.5f;
+constexpr size_t kExplosionEffect = 0;
+constexpr size_t kSparkEffect = 3;
+constexpr size_t kBonusMarkerEffect = 5;
+constexpr size_t kHitMaterial = 0;
+constexpr size_t kNormalMaterial = 1;
+
+platform::TemplatePtr effect(size_t index) {
+  if (!Spawner::I || index >= Spawner::I->effects.size()) return nullptr;
+  return Spawner::I->effects[index];
+}
+}  // namespace
+
+void Enemy::resetStatics() {
+  kills = 0;
+}
+
+void Enemy::awake() {
+  onCreated();
+}
+
+void Enemy::onEnable() {
+  onActivated();
+}
+
+void Enemy::onCreated() {
+  spRenderer = getComponent<platform::SpriteRenderer>();
+  hasTarget = true;
+  damage = generateDamage();
+}
+
+void Enemy::onActivated() {
+  isDestroying = false;
+  canShoot = false;
+  startRoutine(enableShooting(kFirstShotDelay));
+  hp = generateHP();
+  reward = generateReward();
+  rollBonus();
+  if (setSkin) setSkin();
+  formatHP();
+}
+
+void Enemy::rollBonus() {
+  if (platform::random().value() <= kBonusChance) {
+    auto* added = gameObject().addComponent<AbilityBoostBonus>();
+    SetBonusBehaviour(added);
+    platform::Ref<AbilityBoostBonus> bonus(added);
+    setSkin = [bonus] {
+      if (bonus) bonus->setBonusSkin();
+    };
+    updateSkin = [bonus] {
+      if (bonus) bonus->updateBonusSkin();
+    };
+    // The marker rides along with the enemy; the bonus removes it when it is replaced.
+    if (auto marker = effect(kBonusMarkerEffect)) scene().instantiate(*marker, &gameObject());
+  } else {
+    SetBonusBehaviour(gameObject().addComponent<NoBonus>());
+    setSkin = [this] { setDefaultSkin(); };
+    updateSkin = [this] { updateDefaultSkin(); };
+  }
+}
+
+platform::Routine Enemy::enableShooting(float delay) {
+  co_await platform::WaitSeconds{delay};
+  canShoot = true;
+}
+
+int64_t Enemy::generateHP() {
+  const int32_t addend = platform::random().range(8, 13);
+  const double base = std::pow(getHPCoeff(), (Data::gameLevel + 79) * 0.3);
+  // A fresh generator per roll, seeded from the engine's source so seeded runs repeat.
+  platform::DoubleRandom generator(platform::random().nextUInt());
+  const double factor = RandomExtensions::Range(generator, 1.0, 1.05);
+  return toInt64Saturated(std::nearbyint((base + addend) * factor));
+}
+
+int64_t Enemy::generateDamage() {
+  const int32_t level = Data::gameLevel;
+  const float q = std::ceil(float(level * 100) / (float(level) * 0.09f + 10.0f));
+  return toInt64Saturated(getDamageCoeff() * double(q));
+}
+
+int64_t Enemy::generateReward() {
+  const int64_t total =
+      toInt64Saturated((std::pow(getRewardCoeff(), (Data::gameLevel + 199) * 0.3) + 100.0) * 1.05);
+  const int32_t jitter = platform::random().range(-3, 5);
+  return total / std::max<int64_t>(Spawner::enemyCount, 1) + jitter;
+}
+
+void Enemy::setMaterial(size_t index) {
+  if (spRenderer && Spawner::I && index < Spawner::I->hitMats.size())
+    spRenderer->material = Spawner::I->hitMats[index];
+}
+
+void Enemy::setDefaultSkin() {
+  setMaterial(kNormalMaterial);
+  hpSkinBorder = float(hp) * 0.25f;
+  skinID = 3;
+  updateDefaultSkin();
+}
+
+void Enemy::updateDefaultSkin() {
+  if (!spRenderer || !Spawner::I) return;
+  const auto type = size_t(getType());
+  if (type >= Spawner::I->sheets.size()) return;
+  const auto& sheet = Spawner::I->sheets[type].sheet;
+  if (size_t(skinID) < sheet.size()) spRenderer->sprite = sheet[size_t(skinID)];
+}
+
+void Enemy::takeDamage(int64_t amount) {
+  if (hp - amount < 1) {
+    destroy();
+    return;
+  }
+  hp -= amount;
+  int32_t stage = toInt32Saturated(double(float(hp) / hpSkinBorder));
+  if (stage == 4) stage = 3;
+  if (stage != skinID) {
+    skinID = stage;
+    if (updateSkin) updateSkin();
+  }
+  formatHP();
+}
+
+void Enemy::destroy() {
+  if (isDestroying) return;
+  isDestroying = true;
+  ++kills;
+  const platform::Vec3 here = position();
+  if (auto explosion = effect(kExplosionEffect)) scene().instantiateAt(*explosion, here, 0.0f);
+  AudioController::play(SoundType::EnemyDestroy);
+  if (auto* camera = platform::Camera::main())
+    if (auto* shake = camera->getComponent<platform::CameraShake>())
+      shake->shake(0.35f, 2.5f, 0.3f);
+  if (auto* haptics = platform::haptics()) haptics->play(platform::HapticPattern::LightImpact);
+  if (GameController::I && GameController::I->coinIcon)
+    CollectionEffect::create(here, GameController::I->coinIcon->position(), 0.4f, 4, 8, 0.6f, 1.0f);
+  if (ProgressBar::I) {
+    ProgressBar::I->addMoney(reward);
+    ProgressBar::I->addProgress();
+  }
+  spawnBonus();
+  gameObject().setActive(false);
+}
+
+void Enemy::spawnBonus() {
+  if (auto* bonus = bonusBehaviour.get()) bonus->spawnBonus();
+}
+
+void Enemy::SetBonusBehaviour(IBonusable* newBonusBehaviour) {
+  replaceStrategy(bonusBehaviour.component(),
+                  newBonusBehaviour ? newBonusBehaviour->strategyComponent() : nullptr);
+  bonusBehaviour = newBonusBehaviour;
+}
+
+void Enemy::onTriggerEnter(platform::GameObject& other) {
+  if (other.compareTag(orbTag)) {
+    if (Orb::isFollowing) takeDamage(Data::orbDamage);
+    applyDamageVFX();
+    AudioController::play(SoundType::OrbHit);
+    if (platform::random().value() > kSparkChance)
+      if (auto sparks = effect(kSparkEffect))
+        scene().instantiateAt(*sparks, other.position(), 0.0f);
+  } else if (other.compareTag(bulletTag)) {
+    if (auto* bullet = other.getComponent<Bullet>()) takeDamage(bullet->getDamage());
+    applyDamageVFX();
+    other.setActive(false);
+  }
+}
+
+void Enemy::onTriggerStay(platform::GameObject& other) {
+  if (other.compareTag(orbTag)) takeDamage(toInt64Saturated(float(Data::orbDamage) * 0.05f));
+}
+
+void Enemy::applyDamageVFX() {
+  if (gameObject().activeInHierarchy()) startRoutine(damageVFX());
+}
+
+platform::Routine Enemy::damageVFX() {
+  setMaterial(kHitMaterial);
+  co_await platform::WaitSeconds{0.1f};
+  setMaterial(kNormalMaterial);
+}
+
+void Enemy::formatHP() {
+  if (hpField) hpField->text = LetterNotationSystem::FormatNumber(double(hp), 1);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "combat/entity.h"
+#include "combat/strategies.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace nimbrel {
+
+/// The hero's targeting: the nearest active enemy of the spawner's pools, by x-y distance.
+/// Add it after the Entity component of the same object.
+class EnemyFind : public platform::Component, public IFindable {
+ public:
+  platform::Component* strategyComponent() override { return this; }
+  void findEntity() override;
+
+  void awake() override;
+
+ private:
+  platform::Vec3 target;
+  platform::Ref<Entity> entity;
+};
+
+}  // namespace nimbrel

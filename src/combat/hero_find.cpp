@@ -1,0 +1,22 @@
+#include "combat/hero_find.h"
+
+#include "hero/vantor.h"
+
+namespace nimbrel {
+
+void HeroFind::awake() {
+  entity = getComponent<Entity>();
+}
+
+void HeroFind::findEntity() {
+  if (!entity) return;
+  if (Vantor::isDestroying || !Vantor::I) {
+    entity->hasTarget = false;
+    return;
+  }
+  entity->hasTarget = true;
+  target = Vantor::I->position();
+  entity->target = target;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "combat/strategies.h"
+#include "platform/component.h"
+
+namespace nimbrel {
+
+/// A find strategy that never changes the target.
+class NoFind : public platform::Component, public IFindable {
+ public:
+  platform::Component* strategyComponent() override { return this; }
+  void findEntity() override {}
+};
+
+}  // namespace nimbrel

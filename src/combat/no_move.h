@@ -1,0 +1,15 @@
+#pragma once
+
+#include "combat/strategies.h"
+#include "platform/component.h"
+
+namespace nimbrel {
+
+/// A move strategy that never moves.
+class NoMove : public platform::Component, public IMovable {
+ public:
+  platform::Component* strategyComponent() override { return this; }
+  void move() override {}
+};
+
+}  // namespace nimbrel

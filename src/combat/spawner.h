@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "combat/camera_extensions.h"
+#include "combat/spawn_types.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/material.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/routine.h"
+
+namespace nimbrel {
+
+/// Releases a battle's enemies and keeps every enemy and bullet object of the battle in pools.
+/// Enabled when a battle starts, disabled when it ends.
+class Spawner : public platform::Component {
+ public:
+  /// One pool per template record; no list at all between battles.
+  using Pools = std::optional<std::vector<std::vector<platform::Ref<platform::GameObject>>>>;
+
+  // Layout.
+  std::vector<EnemyTemplate> enemyTypes;
+  std::vector<BulletTemplate> bulletTypes;
+  std::vector<EnemySheet> sheets;
+  std::vector<platform::TemplatePtr> effects;
+  std::vector<platform::MaterialPtr> hitMats;
+
+  Pools enemies;
+  Pools bullets;
+
+  inline static platform::Ref<Spawner> I;
+  inline static int32_t enemyCount = 0;
+  static void resetStatics();
+
+  /// An inactive enemy of that type, made when its pool has none free; the caller activates it.
+  platform::GameObject* getEntity(EnemyType type);
+  /// An inactive bullet of that type, made when its pool has none free; the caller activates it.
+  platform::GameObject* getEntity(BulletType type);
+  /// Destroys every pooled enemy and bullet; running spawns go on.
+  void killAll();
+  /// Destroys every object of the pools and drops the lists; nothing when already gone.
+  void killEntities(Pools& entityList);
+  /// Stores one fresh empty pool per template record.
+  template <class T>
+  void prepareList(Pools& llist, const std::vector<T>& pl) {
+    llist.emplace();
+    llist->resize(pl.size());
+  }
+  /// The current level's pattern of enemy types with cumulative borders.
+  std::vector<EnemySpawnChance> getEnemyPattern();
+  /// A spawn point in bounds, moved above the band around the hero's row.
+  platform::Vec3 getPosition();
+  platform::Vec3 getPointInBounds();
+  /// The battle's spawn loop.
+  platform::Routine spawnEnemy();
+  /// One enemy's warning marker and, after delay seconds, its appearance.
+  platform::Routine _spawnEnemy(float delay, EnemyType t);
+
+  const Bounds& spawnBounds() const { return bounds; }
+  platform::Vec2 spawnDeadZone() const { return deadZone; }
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  static platform::GameObject* takeFree(std::vector<platform::Ref<platform::GameObject>>& pool,
+                                        const platform::TemplatePtr& obj);
+
+  Bounds bounds;
+  platform::Vec2 deadZone;
+};
+
+}  // namespace nimbrel

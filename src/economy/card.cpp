@@ -1,0 +1,111 @@
+#include "economy/card.h"
+
+#include <cmath>
+#include <limits>
+
+#include "economy/data.h"
+#include "economy/letter_notation_system.h"
+#include "economy/money.h"
+#include "economy/nearest_flooring_system.h"
+#include "economy/numbers.h"
+#include "economy/save_keys.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+void Card::resetStatics() {
+  cards.clear();
+}
+
+void Card::findAll() {
+  cards.clear();
+  for (Card* card : platform::scene().findObjectsOfType<Card>()) cards.emplace_back(card);
+}
+
+void Card::loadAll() {
+  for (auto& card : cards)
+    if (card) card->load();
+}
+
+void Card::refreshAll() {
+  for (auto& card : cards)
+    if (card) card->refreshAvailability();
+}
+
+void Card::load() {
+  loadValue();
+  loadPrice();
+  refreshValues();
+}
+
+void Card::loadValue() {
+  auto& store = platform::store();
+  value = store.getLong(cardType, 0);
+  level = store.getInt(levelKey(), 0);
+}
+
+void Card::loadPrice() {
+  if (level < MAX_LEVEL) calcPrice();
+}
+
+void Card::calcPrice() {
+  // The sum is an int32 in the formula; widening keeps a corrupt stored level from overflowing.
+  const double exponent = 0.3 * static_cast<double>(int64_t{level} + 200);
+  const double raw = (std::pow(priceCoeff, exponent) + 100.0) * 1.05;
+  price = toInt64Saturated(NearestFlooringSystem::Floor(raw));
+}
+
+void Card::calcValue() {
+  value = toInt64Saturated(NearestFlooringSystem::Floor(static_cast<double>(value)));
+}
+
+void Card::refreshValues() {
+  if (level < MAX_LEVEL && priceField)
+    priceField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(price), 3));
+  if (valueField)
+    valueField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(value), 3));
+}
+
+void Card::refreshAvailability() {
+  const bool unavailable = Data::money < price || level >= MAX_LEVEL;
+  const bool maxed = level > MAX_LEVEL - 1;
+  if (blocker) blocker->setActive(unavailable);
+  if (hint) hint->setActive(!unavailable);
+  if (priceField)
+    if (platform::GameObject* priceBox = priceField->gameObject().parent())
+      priceBox->setActive(!maxed);
+  if (maxHint) maxHint->setActive(maxed);
+}
+
+void Card::saveValues() {
+  auto& store = platform::store();
+  store.setLong(cardType, value);
+  store.setInt(levelKey(), level);
+  store.save();
+}
+
+void Card::onPurchase() {
+  if (Money::I) Money::I->subtract(price, true);
+  if (level < std::numeric_limits<int32_t>::max()) ++level;
+  calcValue();
+  calcPrice();
+  // The upgrade handlers read the new level from the store.
+  saveValues();
+  refreshValues();
+  refreshAll();
+  platform::Scene& s = scene();
+  if (s.resources().hasTemplate(UPGRADE_EFFECT)) s.instantiate(UPGRADE_EFFECT, &gameObject());
+  if (platform::Haptics* haptics = platform::haptics())
+    haptics->play(platform::HapticPattern::MediumImpact);
+  // A handler may change the list; fire the calls as they were when the purchase began.
+  const auto handlers = upgradeEvent;
+  for (const auto& handler : handlers)
+    if (handler) handler();
+}
+
+std::string Card::levelKey() const {
+  return cardType + save_keys::LEVEL_SUFFIX;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+/// An upgrade card of the hub: a level, the value it gives and the price of the next level.
+class Card : public platform::Component {
+ public:
+  static constexpr int32_t MAX_LEVEL = 1000;
+  static constexpr const char* UPGRADE_EFFECT = "Prefabs/CardUpgradeEffect";
+
+  /// The store key of the value; the level is kept under cardType + "Level".
+  std::string cardType;
+  double valueCoeff = 0.0;
+  double priceCoeff = 0.0;
+  platform::Ref<platform::UIText> valueField;
+  /// Its parent object is the card's price box.
+  platform::Ref<platform::UIText> priceField;
+  platform::Ref<platform::GameObject> blocker;
+  platform::Ref<platform::GameObject> maxHint;
+  platform::Ref<platform::GameObject> hint;
+  /// Called in order after each purchase, once the new level is saved.
+  std::vector<std::function<void()>> upgradeEvent;
+
+  int64_t value = -2;
+  int32_t level = -2;
+  int64_t price = -2;
+
+  inline static std::vector<platform::Ref<Card>> cards;
+  static void resetStatics();
+
+  /// Call at start-up: collects every active card of the scene.
+  static void findAll();
+  /// Loads and draws every collected card, in order.
+  static void loadAll();
+  /// Shows on every collected card whether it can be bought.
+  static void refreshAll();
+
+  /// For the buy control, reachable only while the card is available: pays and levels up.
+  void onPurchase();
+  void load();
+  void refreshAvailability();
+  void loadValue();
+  void loadPrice();
+  void calcPrice();
+  /// Floors value; each kind computes its raw value first and then calls this.
+  virtual void calcValue();
+  /// Writes the value and price labels.
+  virtual void refreshValues();
+  void saveValues();
+
+ protected:
+  std::string levelKey() const;
+};
+
+}  // namespace nimbrel

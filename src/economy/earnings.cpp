@@ -1,0 +1,54 @@
+#include "economy/earnings.h"
+
+#include <algorithm>
+
+#include "audio/audio_controller.h"
+#include "economy/saturating_math.h"
+#include "economy/save_keys.h"
+#include "economy/time_system.h"
+#include "flow/app.h"
+#include "flow/game_controller.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+int64_t Earnings::suspended() {
+  if (suspended_ <= 0) suspended_ = platform::store().getLong(save_keys::SUSPENDED_EARNINGS, 0);
+  return suspended_;
+}
+
+void Earnings::suspended(int64_t v) {
+  suspended_ = v;
+  auto& store = platform::store();
+  store.setLong(save_keys::SUSPENDED_EARNINGS, v);
+  store.save();
+}
+
+void Earnings::resetStatics() {
+  suspended_ = 0;
+}
+
+void Earnings::upgrade() {
+  AudioController::play(SoundType::CardUpgrade);
+  AudioController::play(SoundType::CardUpgradeEarnings);
+}
+
+void Earnings::onApplicationFocus(bool hasFocus) {
+  if (hasFocus)
+    creditAbsence();
+  else
+    TimeSystem::setAbsencePoint();
+}
+
+void Earnings::creditAbsence() {
+  const auto absence = TimeSystem::getAbsenceTime();
+  if (!absence || *absence <= MIN_ABSENCE) return;
+  const int64_t minutes = std::min(*absence, MAX_ABSENCE) / 60;
+  // The rate is read now, so an upgrade counts for later absences only.
+  const int64_t rate = platform::store().getLong(save_keys::EARNINGS, 0);
+  suspended(addSaturated(suspended(), multiplySaturated(rate, minutes)));
+  // In a battle the overlay waits for the return to the hub.
+  if (GameController::state == GameState::Off && App::I) App::I->callEarnings(suspended());
+}
+
+}  // namespace nimbrel

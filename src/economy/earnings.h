@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+
+namespace nimbrel {
+
+/// Offline earnings: each whole minute away (past the first, up to three hours) earns the
+/// earnings card's value into a suspended sum that the earnings overlay pays out.
+class Earnings : public platform::Component {
+ public:
+  static constexpr int32_t MIN_ABSENCE = 60;
+  static constexpr int32_t MAX_ABSENCE = 10800;
+
+  /// The sum not yet collected; read again from the store while the held value is 0 or less.
+  static int64_t suspended();
+  /// Holds the sum and saves it at once.
+  static void suspended(int64_t v);
+  static void resetStatics();
+
+  /// For the earnings card's upgrade event: the upgrade sounds.
+  void upgrade();
+
+  void onApplicationFocus(bool hasFocus) override;
+
+ private:
+  static void creditAbsence();
+  inline static int64_t suspended_ = 0;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "economy/card.h"
+
+namespace nimbrel {
+
+/// The offline-earnings card: its value is the money earned per whole minute away.
+class EarningsCard : public Card {
+ public:
+  /// Starts with the settings of its kind; the layout may change them.
+  EarningsCard();
+  void calcValue() override;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,112 @@
+#include "economy/energy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "economy/data.h"
+#include "economy/numbers.h"
+#include "economy/saturating_math.h"
+#include "economy/save_keys.h"
+#include "economy/time_system.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+void Energy::resetStatics() {
+  I.reset();
+}
+
+void Energy::awake() {
+  if (!I) I = this;
+}
+
+void Energy::load() {
+  Data::energy = platform::store().getInt(save_keys::ENERGY, 0);
+}
+
+void Energy::save() {
+  auto& store = platform::store();
+  store.setInt(save_keys::ENERGY, Data::energy);
+  store.save();
+}
+
+bool Energy::trySubtract(int32_t amount) {
+  const int64_t left = int64_t{Data::energy} - amount;
+  if (left < 0) return false;
+  Data::energy = clampToInt32(left);
+  save();
+  refresh();
+  return true;
+}
+
+void Energy::add(int32_t amount) {
+  const int64_t sum = int64_t{Data::energy} + std::max(amount, 0);
+  Data::energy = sum > MAX_ENERGY ? MAX_ENERGY : clampToInt32(sum);
+  save();
+  refresh();
+}
+
+void Energy::refresh() {
+  if (energyField) energyField->setText(std::to_string(Data::energy));
+  // Deactivating the object stops its routines behind the flag's back; without this the
+  // countdown would never start again.
+  if (isTimerRunnig && !_timerCo.running()) isTimerRunnig = false;
+  if (Data::energy < MAX_ENERGY) {
+    if (!isTimerRunnig) _timerCo = startRoutine(timerCo());
+    if (timer && !timer->activeSelf()) timer->setActive(true);
+  } else {
+    if (_timerCo) stopRoutine(_timerCo);
+    isTimerRunnig = false;
+    if (timer) timer->setActive(false);
+  }
+}
+
+void Energy::refreshTime(float newCountdown) {
+  const int64_t seconds = toInt64Saturated(std::fabs(static_cast<double>(newCountdown)));
+  const int64_t secondsPart = seconds % 60;
+  // Whole hours are not shown; the countdown never gets there.
+  std::string text = std::to_string(seconds / 60 % 60) + ":";
+  if (secondsPart < 10) text += "0";
+  text += std::to_string(secondsPart);
+  if (timeField) timeField->setText(std::move(text));
+}
+
+platform::Routine Energy::timerCo() {
+  isTimerRunnig = true;
+  countdownValue = ENERGY_REFRESH_TIME;
+  while (countdownValue > 0) {
+    refreshTime(static_cast<float>(countdownValue));
+    co_await platform::WaitRealSeconds{1.0f};
+    countdownValue -= 1;
+  }
+  // Cleared first so that the redraw of add starts the next unit's countdown.
+  isTimerRunnig = false;
+  add(1);
+}
+
+void Energy::onApplicationFocus(bool hasFocus) {
+  if (hasFocus) {
+    creditAbsence();
+    return;
+  }
+  platform::store().setInt(save_keys::TIMER_VALUE, countdownValue);
+  TimeSystem::setAbsencePoint();
+}
+
+void Energy::creditAbsence() {
+  const int64_t t = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
+  const auto absence = TimeSystem::getAbsenceTime();
+  if (!absence) return;
+  const int64_t a = *absence;
+  // Either the running countdown had not run out, or it ran out after t seconds and a whole
+  // number of units plus a part of the next one followed. / and % truncate toward zero.
+  const bool ranOut = a >= t;
+  const int64_t x = ranOut ? a - t : a;
+  const int64_t b = ranOut ? ENERGY_REFRESH_TIME : t;
+  const int64_t e = ranOut ? 1 : 0;
+  countdownValue = clampToInt32(b - x % ENERGY_REFRESH_TIME);
+  add(clampToInt32(x / ENERGY_REFRESH_TIME + e));
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+/// The energy a battle costs, refilled one unit per ENERGY_REFRESH_TIME seconds of real time,
+/// also while the application is away.
+class Energy : public platform::Component {
+ public:
+  static constexpr int32_t MAX_ENERGY = 100;
+  static constexpr int32_t ENERGY_REFRESH_TIME = 120;
+
+  platform::Ref<platform::UIText> energyField;
+  /// The countdown display, shown while energy is below the maximum.
+  platform::Ref<platform::GameObject> timer;
+  platform::Ref<platform::UIText> timeField;
+
+  bool isTimerRunnig = false;
+  platform::RoutineHandle _timerCo;
+  int32_t countdownValue = ENERGY_REFRESH_TIME;
+
+  inline static platform::Ref<Energy> I;
+  static void resetStatics();
+
+  void load();
+  void save();
+  /// Pays amount when there is enough energy and returns whether it did.
+  bool trySubtract(int32_t amount);
+  /// Adds energy up to the maximum (a negative amount adds nothing), then saves and redraws.
+  void add(int32_t amount);
+  /// Redraws the count and starts or stops the countdown to match it.
+  void refresh();
+  /// Shows newCountdown seconds as minutes and two-digit seconds ("2:00").
+  void refreshTime(float newCountdown);
+
+  void awake() override;
+  void onApplicationFocus(bool hasFocus) override;
+
+ private:
+  platform::Routine timerCo();
+  void creditAbsence();
+};
+
+}  // namespace nimbrel

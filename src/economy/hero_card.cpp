@@ -1,0 +1,29 @@
+#include "economy/hero_card.h"
+
+#include <string>
+
+#include "economy/card_settings.h"
+#include "economy/letter_notation_system.h"
+#include "economy/nearest_flooring_system.h"
+#include "economy/numbers.h"
+#include "economy/saturating_math.h"
+
+namespace nimbrel {
+
+HeroCard::HeroCard() {
+  configureHeroCard(*this);
+}
+
+void HeroCard::calcValue() {
+  value = addSaturated(toInt64Saturated(valueCoeff), int64_t{level} - 1);
+  Card::calcValue();
+}
+
+void HeroCard::refreshValues() {
+  if (valueField) valueField->setText(std::to_string(value));
+  if (priceField)
+    priceField->setText(LetterNotationSystem::FormatNumber(
+        NearestFlooringSystem::Floor(static_cast<double>(price)), 3));
+}
+
+}  // namespace nimbrel

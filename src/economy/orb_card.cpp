@@ -1,0 +1,21 @@
+#include "economy/orb_card.h"
+
+#include <cmath>
+
+#include "economy/card_settings.h"
+#include "economy/numbers.h"
+
+namespace nimbrel {
+
+OrbCard::OrbCard() {
+  configureOrbCard(*this);
+}
+
+void OrbCard::calcValue() {
+  const double r =
+      (std::pow(1.11241, 0.3 * static_cast<double>(int64_t{level} + 79)) + 12.0) * 1.05;
+  value = toInt64Saturated(std::nearbyint(r) / 5.0);
+  Card::calcValue();
+}
+
+}  // namespace nimbrel

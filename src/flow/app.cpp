@@ -1,0 +1,137 @@
+#include "flow/app.h"
+
+#include "audio/audio_controller.h"
+#include "economy/data.h"
+#include "economy/earnings.h"
+#include "economy/energy.h"
+#include "flow/earnings_controller.h"
+#include "flow/game_controller.h"
+#include "flow/main_controller.h"
+#include "hero/orb.h"
+#include "hero/vantor.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+#include "services/notification_system.h"
+
+namespace nimbrel {
+
+using platform::GameObject;
+using platform::Vec3;
+
+namespace {
+void setFade(const platform::Ref<GameObject>& canvas, int value) {
+  if (!canvas) return;
+  if (auto* a = canvas->getComponent<platform::Animator>()) a->setInteger("Fade", value);
+}
+}  // namespace
+
+GameObject* App::bgMusic() { return bgMusic_.get(); }
+
+void App::bgMusic(GameObject* music) {
+  if (GameObject* old = bgMusic_.get()) old->destroy();
+  bgMusic_ = music;
+}
+
+void App::resetStatics() {
+  I.reset();
+  bgMusic_.reset();
+}
+
+void App::awake() {
+  if (!I) I = this;
+  if (auto* h = platform::haptics())
+    h->setEnabled(platform::store().getBool("VibrationState", false));
+  if (auto* a = platform::scene().services().gameAnalytics) a->initialize();
+}
+
+void App::onApplicationFocus(bool hasFocus) {
+  if (hasFocus) {
+    if (auto* n = platform::scene().services().notifications) n->cancelAll();
+  } else {
+    NotificationSystem::send(6, 2);
+  }
+}
+
+void App::onPlayClick() { startRoutine(playClickCo()); }
+
+void App::onSettings() {
+  AudioController::play(SoundType::Click);
+  callSettings();
+}
+
+void App::callSettings() { scene().instantiate("Prefabs/Canvases/Settings"); }
+
+void App::callRateUs() { scene().instantiate("Prefabs/Canvases/RateUs"); }
+
+void App::callEnergySub() { scene().instantiate("Prefabs/Canvases/Energy"); }
+
+void App::callTutorial() {
+  // The overlay's canvas draws with the main camera; ours always does.
+  scene().instantiate("Prefabs/Canvases/Tutorial");
+}
+
+void App::callEarnings(int64_t amount) {
+  GameObject* overlay = scene().instantiate("Prefabs/Canvases/Earnings");
+  if (auto* e = overlay ? overlay->getComponentInChildren<EarningsController>(true) : nullptr)
+    e->setEarnings(amount);
+}
+
+void App::onHub() {
+  AudioController::play(SoundType::Click);
+  startRoutine(hubClickCo());
+}
+
+platform::Routine App::playClickCo() {
+  if (!Energy::I || !Energy::I->trySubtract(2)) {
+    platform::Log::info("Not enough enegry!");
+    AudioController::play(SoundType::EnergyLuck);
+    if (auto* h = platform::haptics()) h->play(platform::HapticPattern::Failure);
+    co_return;
+  }
+  AudioController::play(SoundType::NewGame);
+  bgMusic(AudioController::playLoop(MusicType::Game, &gameObject()));
+  if (blockerCanvas) blockerCanvas->setActive(true);
+  callEnergySub();
+  setFade(mainCanvas, 1);
+  setFade(mainCardCanvas, 3);
+  if (auto* m = getComponent<MainController>()) m->setEnabled(false);
+  if (Vantor::I) Vantor::I->prepare();
+  if (Orb::I) Orb::I->prepare();
+  if (Vantor::I) co_await startRoutine(Vantor::I->quickMove(Vec3{0.0f, -2.0f, -0.5f}));
+
+  if (mainCanvas) mainCanvas->setActive(false);
+  if (mainCardCanvas) mainCardCanvas->setActive(false);
+  if (gameCanvas) gameCanvas->setActive(true);
+  if (auto* g = getComponent<GameController>()) g->setEnabled(true);
+  if (Data::gameLevel == 1) callTutorial();
+  if (blockerCanvas) blockerCanvas->setActive(false);
+  Data::isGame = true;
+}
+
+platform::Routine App::hubClickCo() {
+  bgMusic(AudioController::playLoop(MusicType::Hub, &gameObject()));
+  Data::isGame = false;
+  if (blockerCanvas) blockerCanvas->setActive(true);
+  if (Vantor::I) Vantor::I->revive();
+  if (Orb::I) Orb::I->backToOrbit(true);
+  setFade(gameCanvas, 1);
+  if (auto* g = getComponent<GameController>()) g->setEnabled(false);
+  if (Vantor::I) startRoutine(Vantor::I->quickMove(Vec3{0.0f, 0.5f, -0.5f}));
+  co_await platform::WaitRealSeconds{0.25f};
+
+  if (gameCanvas) gameCanvas->setActive(false);
+  if (mainCanvas) mainCanvas->setActive(true);
+  if (mainCardCanvas) mainCardCanvas->setActive(true);
+  if (auto* m = getComponent<MainController>()) m->setEnabled(true);
+  setFade(mainCanvas, 2);
+  setFade(mainCardCanvas, 4);
+  if (Earnings::suspended() > 0) callEarnings(Earnings::suspended());
+  co_await platform::WaitSeconds{0.25f};
+
+  if (blockerCanvas) blockerCanvas->setActive(false);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace nimbrel {
+
+/// The screen switcher: its canvases, the play and hub routines, the one music object, the
+/// hub overlays and the reminders on focus changes.
+class App : public platform::Component {
+ public:
+  platform::Ref<platform::GameObject> blockerCanvas;
+  platform::Ref<platform::GameObject> mainCanvas;
+  platform::Ref<platform::GameObject> mainCardCanvas;
+  platform::Ref<platform::GameObject> gameCanvas;
+
+  inline static platform::Ref<App> I;
+  static platform::GameObject* bgMusic();
+  /// Destroys the music object held so far, then keeps the new one.
+  static void bgMusic(platform::GameObject* music);
+  static void resetStatics();
+
+  void onPlayClick();
+  void onSettings();
+  void callSettings();
+  void callRateUs();
+  void callEnergySub();
+  void callTutorial();
+  void callEarnings(int64_t amount);
+  void onHub();
+
+  void awake() override;
+  void onApplicationFocus(bool hasFocus) override;
+
+ private:
+  platform::Routine playClickCo();
+  platform::Routine hubClickCo();
+  inline static platform::Ref<platform::GameObject> bgMusic_;
+};
+
+}  // namespace nimbrel

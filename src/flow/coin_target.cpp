@@ -1,0 +1,16 @@
+#include "flow/coin_target.h"
+
+#include "platform/camera.h"
+#include "platform/scene.h"
+
+namespace nimbrel {
+
+platform::Vec3 coinCounterTarget() {
+  platform::Camera* cam = platform::Camera::main();
+  if (!cam) return {};
+  platform::Vec3 p = cam->screenToWorld(
+      {float(platform::Screen::width()), float(platform::Screen::height()), -1.0f});
+  return {p.x - 0.42f, p.y - 0.42f, -1.0f};
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,53 @@
+#include "flow/earnings_controller.h"
+
+#include "audio/audio_controller.h"
+#include "economy/card.h"
+#include "economy/earnings.h"
+#include "economy/letter_notation_system.h"
+#include "flow/coin_target.h"
+#include "economy/money.h"
+#include "hero/collection_effect.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace nimbrel {
+
+using platform::Vec3;
+
+namespace {
+const Vec3 kCoinStart{-0.5f, 0.2f, -1.0f};
+}  // namespace
+
+void EarningsController::awake() {
+  if (EarningsController* older = I.get(); older && older != this) older->gameObject().destroy();
+  I = this;
+}
+
+void EarningsController::setEarnings(int64_t e) {
+  amount = e;
+  if (earningsField) earningsField->setText(LetterNotationSystem::FormatNumber(double(e), 3));
+}
+
+Vec3 EarningsController::getEndPos() const { return coinCounterTarget(); }
+
+void EarningsController::onCollect() {
+  CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, 15, 20, 0.6f, 1.0f);
+  if (Money::I) Money::I->add(amount, true);
+  close();
+}
+
+void EarningsController::onCollectX(int32_t x) {
+  CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, (x / 2) * 30, (x / 2) * 40, 0.6f, 1.0f);
+  if (Money::I) Money::I->add(amount * int64_t(x), true);
+  close();
+}
+
+void EarningsController::close() {
+  Earnings::suspended(0);
+  Card::refreshAll();
+  AudioController::play(SoundType::Click);
+  AudioController::play(SoundType::EarningsCollection);
+  gameObject().destroy();
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+class Rotator;
+
+/// The battle state every actor reads.
+enum class GameState : int32_t { Pause = 0, Running = 1, Off = 2 };
+
+/// Runs one battle: its state, time scale, boost, pause request and end.
+class GameController : public platform::Component {
+ public:
+  static constexpr float PAUSE_TIMESCALE = 0.0f;
+  static constexpr float NORMAL_TIMESCALE = 1.0f;
+  static constexpr float BOOSTED_TIMESCALE = 2.0f;
+
+  std::vector<platform::Ref<platform::GameObject>> footerButtons;
+  platform::Ref<platform::UIImage> boostIcon;
+  platform::Ref<Rotator> orbRotator;
+  platform::Ref<platform::GameObject> coinIcon;
+  bool hasReviveUsed = false;
+  bool isWin = false;
+
+  inline static platform::Ref<GameController> I;
+  inline static GameState state = GameState::Off;
+  inline static bool isGameBoosted = false;
+  inline static bool isGameStopped = false;
+  static float gameTimeScale();
+  /// Stores the scale and sets the engine's global time scale to it.
+  static void gameTimeScale(float v);
+  static void resetStatics();
+
+  void onPause();
+  void callPause();
+  void callRevive();
+  void callGameover(bool isWin);
+  void OnBoostClick();
+  void boostGame();
+  void normalizeGame();
+  void stopGame(bool isWin);
+  void continueGame();
+  void gameover(bool isWin);
+  void setFooterActive(bool activeState);
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onApplicationFocus(bool hasFocus) override;
+
+ private:
+  platform::Routine endOfGame(bool isWin);
+  inline static float gameTimeScale_ = 1.0f;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,50 @@
+#include "flow/gameover_controller.h"
+
+#include "audio/audio_controller.h"
+#include "economy/letter_notation_system.h"
+#include "flow/coin_target.h"
+#include "economy/money.h"
+#include "flow/pause_controller.h"
+#include "hero/collection_effect.h"
+#include "hero/progress_bar.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace nimbrel {
+
+using platform::Vec3;
+
+namespace {
+const Vec3 kCoinStart{-0.5f, 0.2f, -1.0f};
+}  // namespace
+
+void GameoverController::setState(bool isWin) {
+  if (winObject) winObject->setActive(isWin);
+  if (loseObject) loseObject->setActive(!isWin);
+}
+
+void GameoverController::displayReward() {
+  if (rewardField)
+    rewardField->setText(LetterNotationSystem::FormatNumber(double(ProgressBar::levelMoney), 3));
+}
+
+Vec3 GameoverController::getEndPos() const { return coinCounterTarget(); }
+
+void GameoverController::onCollect() {
+  CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, 15, 20, 1.0f, 1.4f);
+  close();
+}
+
+void GameoverController::onCollectX(int32_t x) {
+  if (Money::I) Money::I->add(ProgressBar::levelMoney * int64_t(x - 1), false);
+  CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, (x / 2) * 30, (x / 2) * 40, 1.0f, 1.4f);
+  close();
+}
+
+void GameoverController::close() {
+  AudioController::play(SoundType::EarningsCollection);
+  PauseController::onHub();
+  gameObject().destroy();
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+/// The game-over overlay: a win or a loss, the battle's money, and the way back to the hub.
+class GameoverController : public platform::Component {
+ public:
+  platform::Ref<platform::GameObject> winObject;
+  platform::Ref<platform::GameObject> loseObject;
+  platform::Ref<platform::UIText> rewardField;
+
+  void setState(bool isWin);
+  void displayReward();
+  void onCollect();
+  /// Collects x times the battle's money in all.
+  void onCollectX(int32_t x);
+  platform::Vec3 getEndPos() const;
+  void close();
+};
+
+}  // namespace nimbrel

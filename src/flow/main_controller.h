@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace nimbrel {
+
+/// Start-up of the hub and its refresh each time it becomes active.
+class MainController : public platform::Component {
+ public:
+  inline static platform::Ref<MainController> I;
+  static void resetStatics() { I.reset(); }
+
+  void awake() override;
+  void onEnable() override;
+  void start() override;
+
+ private:
+  platform::Routine enableInput(float delay);
+};
+
+}  // namespace nimbrel

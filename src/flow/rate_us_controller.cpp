@@ -1,0 +1,24 @@
+#include "flow/rate_us_controller.h"
+
+#include "economy/data.h"
+#include "flow/app.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+void RateUsController::tryCreate() {
+  if (Data::gameLevel == 4 || Data::gameLevel == 8 || Data::gameLevel == 50)
+    if (App::I) App::I->callRateUs();
+}
+
+void RateUsController::onRateClick() {
+  if (auto* u = platform::scene().services().urlHandler)
+    u->openUrl("market://details?id=" + storeId);
+  onClose();
+}
+
+void RateUsController::onClose() { gameObject().destroy(); }
+
+}  // namespace nimbrel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+
+namespace nimbrel {
+
+/// The rate-us overlay, offered on fixed game levels.
+class RateUsController : public platform::Component {
+ public:
+  /// Layout setting: the app's store identifier.
+  inline static std::string storeId = "game.nimbrel";
+  static void tryCreate();
+  void onRateClick();
+  void onClose();
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+/// The revive overlay: a 3-second countdown on real time in which the hero may come back once.
+class ReviveController : public platform::Component {
+ public:
+  platform::Ref<platform::UIText> timeField;
+  platform::Ref<platform::UIImage> cdBar;
+
+  void onRevive();
+  void awake() override;
+
+ private:
+  platform::Routine countdown();
+};
+
+}  // namespace nimbrel

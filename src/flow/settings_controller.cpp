@@ -1,0 +1,78 @@
+#include "flow/settings_controller.h"
+
+#include "audio/audio_controller.h"
+#include "flow/app.h"
+#include "platform/device_services.h"
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+namespace {
+void show(const platform::Ref<platform::UIImage>& image,
+          const std::array<platform::SpritePtr, 2>& icons, bool on) {
+  if (image) image->sprite = icons[on ? 1 : 0];
+}
+bool vibrationOn() { return platform::haptics() && platform::haptics()->enabled(); }
+}  // namespace
+
+void SettingsController::start() {
+  show(images[0], musicIcons, AudioController::musicState());
+  show(images[1], soundIcons, AudioController::soundState());
+  if (vibrateOption && vibrateOption->activeSelf()) show(images[2], vibrateIcons, vibrationOn());
+}
+
+void SettingsController::onMusic() {
+  AudioController::play(SoundType::Click);
+  AudioController::musicState(!AudioController::musicState());
+  show(images[0], musicIcons, AudioController::musicState());
+}
+
+void SettingsController::onSound() {
+  AudioController::play(SoundType::Click);
+  AudioController::soundState(!AudioController::soundState());
+  show(images[1], soundIcons, AudioController::soundState());
+}
+
+void SettingsController::onVibrate() {
+  AudioController::play(SoundType::Click);
+  if (auto* h = platform::haptics()) h->setEnabled(!h->enabled());
+  show(images[2], vibrateIcons, vibrationOn());
+}
+
+void SettingsController::onRateUs() {
+  AudioController::play(SoundType::Click);
+  if (App::I) App::I->callRateUs();
+}
+
+std::string SettingsController::escapeURL(const std::string& url) {
+  std::string escaped = platform::UrlHandler::escape(url);
+  std::string out;
+  out.reserve(escaped.size());
+  for (char c : escaped) {
+    if (c == '+')
+      out += "%20";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string SettingsController::mailLink() {
+  return "mailto:" + supportEmail + "?subject=" + escapeURL("Feedback for Nimbrel") +
+         "&body=" + escapeURL("Hi Velkor, ");
+}
+
+void SettingsController::onContactUs() {
+  if (auto* u = platform::scene().services().urlHandler) u->openUrl(mailLink());
+}
+
+void SettingsController::onClose() {
+  AudioController::play(SoundType::Click);
+  gameObject().destroy();
+}
+
+void SettingsController::onBackground() { gameObject().destroy(); }
+
+}  // namespace nimbrel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/image.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+/// The settings overlay: music, sound and vibration switches, rate-us and contact links.
+class SettingsController : public platform::Component {
+ public:
+  std::array<platform::SpritePtr, 2> musicIcons;
+  std::array<platform::SpritePtr, 2> soundIcons;
+  std::array<platform::SpritePtr, 2> vibrateIcons;
+  std::array<platform::Ref<platform::UIImage>, 3> images;
+  platform::Ref<platform::GameObject> vibrateOption;
+  /// Layout settings.
+  inline static std::string supportEmail = "support@nimbrel.game";
+
+  void onMusic();
+  void onSound();
+  void onVibrate();
+  void onRateUs();
+  void onContactUs();
+  void onClose();
+  void onBackground();
+  static std::string escapeURL(const std::string& url);
+  /// The mail link onContactUs opens.
+  static std::string mailLink();
+
+  void start() override;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+namespace nimbrel {
+
+class TutorialClip;
+
+/// The tutorial overlay of the first level: parts with captions and short clips; game time
+/// stands still while it exists.
+class Tutorial : public platform::Component {
+ public:
+  std::vector<platform::Ref<platform::GameObject>> texts;
+  platform::Ref<TutorialClip> player;
+  std::vector<int32_t> videos;  // clip per part, same order as texts
+  platform::Ref<platform::GameObject> action;
+  platform::Ref<platform::Animator> hintAnimator;
+  int32_t currentIndex = 0;
+
+  inline static bool isTutorial = false;
+  static void resetStatics() { isTutorial = false; }
+
+  void showNextPart();
+  void start() override;
+  void onDestroy() override;
+
+ private:
+  platform::Routine delay();
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,51 @@
+#include "hero/background.h"
+
+#include <algorithm>
+
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/services.h"
+#include "platform/sprite_renderer.h"
+
+namespace nimbrel {
+
+using platform::Color;
+
+const std::array<Background::ColorPair, 4> Background::colors = {{
+    {{44, 58, 154, 255}, {20, 27, 99, 255}},
+    {{79, 50, 164, 255}, {44, 20, 111, 255}},
+    {{0, 79, 66, 255}, {4, 48, 41, 255}},
+    {{79, 22, 113, 255}, {52, 11, 75, 255}},
+}};
+
+void Background::resetStatics() { ratio = 0.0f; }
+
+int Background::colorRow(int32_t gameLevel) {
+  if (gameLevel <= 5) return 0;
+  const float v = platform::random().value();
+  if (v < 0.3f) return 0;
+  if (v < 0.6f) return 1;
+  if (v < 0.8f) return 2;
+  return 3;
+}
+
+namespace {
+Color toColor(const int (&c)[4]) { return Color::rgba8(c[0], c[1], c[2], c[3]); }
+}  // namespace
+
+void Background::awake() {
+  const platform::Camera* cam = platform::Camera::main();
+  const float h = 2.0f * (cam ? cam->orthographicSize : 5.0f);
+  const float w = h * float(platform::Screen::width()) /
+                  float(std::max(1, platform::Screen::height()));
+  ratio = h / w;
+  gameObject().setLocalScale({w + 1.0f, h + 1.0f, 1.0f});
+
+  const ColorPair& row = colors[colorRow(platform::store().getInt("GameLevel", 0))];
+  auto* sr = getComponent<platform::SpriteRenderer>();
+  if (!sr || !sr->material) return;
+  sr->material->setColor("_ColorTop", toColor(row.top));
+  sr->material->setColor("_ColorBot", toColor(row.bot));
+}
+
+}  // namespace nimbrel

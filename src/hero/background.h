@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace nimbrel {
+
+/// Sizes the background to the camera view, publishes the view's aspect ratio and picks the
+/// background's colour pair.
+class Background : public platform::Component {
+ public:
+  /// Height over width of the view; set when the background is created.
+  inline static float ratio = 0.0f;
+  /// Top and bottom colour of each row, 8-bit RGBA.
+  struct ColorPair {
+    int top[4];
+    int bot[4];
+  };
+  static const std::array<ColorPair, 4> colors;
+  static void resetStatics();
+
+  /// The colour row for a saved game level; draws from the scene's random source above level 5.
+  static int colorRow(int32_t gameLevel);
+
+  void awake() override;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,9 @@
+#include "hero/destroy_event.h"
+
+#include "platform/game_object.h"
+
+namespace nimbrel {
+
+void DestroyEvent::destroyEvent() { gameObject().destroy(); }
+
+}  // namespace nimbrel

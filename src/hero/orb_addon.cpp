@@ -1,0 +1,22 @@
+#include "hero/orb_addon.h"
+
+#include <cmath>
+
+#include "combat/enemy.h"
+#include "economy/data.h"
+#include "economy/numbers.h"
+#include "hero/orb.h"
+#include "platform/game_object.h"
+
+namespace nimbrel {
+
+int64_t OrbAddon::particleDamage(int64_t orbDamage) {
+  return toInt64Saturated(double(std::ceil(float(orbDamage) * 0.04f)));
+}
+
+void OrbAddon::onParticleCollision(platform::GameObject& other) {
+  if (!other.compareTag(ENEMY_TAG) || Orb::isFollowing) return;
+  if (auto* enemy = other.getComponent<Enemy>()) enemy->takeDamage(particleDamage(Data::orbDamage));
+}
+
+}  // namespace nimbrel

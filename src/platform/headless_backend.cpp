@@ -1,0 +1,137 @@
+#include "platform/headless_backend.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "platform/font.h"
+#include "platform/renderer.h"
+
+namespace nimbrel::platform {
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void onStopSignal(int) { stopRequested = 1; }
+
+// Installs the stop handlers for the life of a run and puts the old ones back after.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopRequested = 0;
+    oldInt_ = std::signal(SIGINT, onStopSignal);
+    oldTerm_ = std::signal(SIGTERM, onStopSignal);
+  }
+  ~StopSignals() {
+    std::signal(SIGINT, oldInt_);
+    std::signal(SIGTERM, oldTerm_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  void (*oldInt_)(int);
+  void (*oldTerm_)(int);
+};
+
+}  // namespace
+
+struct HeadlessBackend::Offscreen {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+
+  Offscreen(int w, int h, const Font* font) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+      std::string why = SDL_GetError();
+      SDL_FreeSurface(surface);
+      throw std::runtime_error("cannot make an offscreen renderer: " + why);
+    }
+    renderer = std::make_unique<Renderer>(sdl, font);
+  }
+  ~Offscreen() {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+};
+
+HeadlessBackend::HeadlessBackend(RunOptions options)
+    : options_(std::move(options)), font_(std::make_unique<Font>(options_.fontPath)) {
+  font_->installAsMeasure();
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::requestStop() { stopRequested = 1; }
+
+void HeadlessBackend::applyScreenSize(Scene& scene) const {
+  scene.setScreenSize(kLogicalWidth, logicalHeight(options_.width, options_.height));
+}
+
+void HeadlessBackend::step(Scene& scene, int n) {
+  for (int i = 0; i < n; ++i) {
+    applyScreenSize(scene);
+    scene.frame(options_.frameTime);
+    ++frames_;
+    focus_.firstFrameDone(scene);
+  }
+}
+
+void HeadlessBackend::setFocus(Scene& scene, bool focused) { focus_.report(scene, focused); }
+
+HeadlessBackend::Offscreen& HeadlessBackend::offscreen(Scene& scene) {
+  if (!offscreen_) {
+    offscreen_ = std::make_unique<Offscreen>(options_.width, options_.height, font_.get());
+  }
+  applyScreenSize(scene);
+  SDL_RenderSetLogicalSize(offscreen_->sdl, scene.screenWidth(), scene.screenHeight());
+  return *offscreen_;
+}
+
+Image HeadlessBackend::capture(Scene& scene) {
+  Offscreen& o = offscreen(scene);
+  o.renderer->draw(scene);
+  return o.renderer->readPixels();
+}
+
+bool HeadlessBackend::screenshot(Scene& scene, const std::string& path) {
+  Offscreen& o = offscreen(scene);
+  o.renderer->draw(scene);
+  return o.renderer->savePng(path);
+}
+
+int HeadlessBackend::run(Scene& scene, const RunOptions& options) {
+  bool resized = options.width != options_.width || options.height != options_.height;
+  options_ = options;
+  if (resized) offscreen_.reset();
+  StopSignals signals;
+  const int64_t start = frames_;
+  auto shotAfter = [&](bool last) {
+    if (options_.screenshotPath.empty()) return;
+    int64_t n = frames_ - start;
+    if (n == options_.screenshotFrame || (last && options_.screenshotFrame == 0))
+      screenshot(scene, options_.screenshotPath);
+  };
+  for (;;) {
+    if (stopRequested) {
+      // Let the game write what it keeps on leaving, then draw nothing more.
+      focus_.report(scene, false);
+      step(scene);
+      shotAfter(true);
+      return 0;
+    }
+    step(scene);
+    bool last = options_.frames > 0 && frames_ - start >= options_.frames;
+    shotAfter(last);
+    if (last) return 0;
+  }
+}
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/image.h"
+
+namespace nimbrel::platform {
+
+class Font;
+
+/// Runs the frame loop without a window, on a fixed frame time. Draws only when a picture is
+/// asked for, on an offscreen software renderer made then. Tests and benchmarks drive it
+/// frame by frame with step().
+class HeadlessBackend final : public Backend {
+ public:
+  /// Opens the font (throws std::runtime_error naming the paths searched when it is missing).
+  explicit HeadlessBackend(RunOptions options = {});
+  ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+  /// Runs options.frames frames (0: until SIGINT or SIGTERM); a stop request gives a focus
+  /// loss and one more frame. Returns 0.
+  int run(Scene& scene, const RunOptions& options) override;
+  /// Runs n frames; the first frame of the backend ends with a focus gain.
+  void step(Scene& scene, int n = 1);
+  /// Reports a focus change, as the device would.
+  void setFocus(Scene& scene, bool focused);
+  bool focused() const { return focus_.focused(); }
+  /// Asks run() to stop as a signal would; safe from a signal handler.
+  static void requestStop();
+  int64_t framesRun() const { return frames_; }
+
+  /// Draws the scene as it stands and returns the picture.
+  Image capture(Scene& scene);
+  /// Draws the scene as it stands and saves it as PNG; false when it cannot.
+  bool screenshot(Scene& scene, const std::string& path);
+  const Font& font() const { return *font_; }
+
+ private:
+  struct Offscreen;
+  void applyScreenSize(Scene& scene) const;
+  Offscreen& offscreen(Scene& scene);
+
+  RunOptions options_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<Offscreen> offscreen_;
+  FocusDelivery focus_;
+  int64_t frames_ = 0;
+};
+
+}  // namespace nimbrel::platform

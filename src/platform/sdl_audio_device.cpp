@@ -1,0 +1,144 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/audio_device.h"
+#include "platform/log.h"
+
+namespace nimbrel::platform {
+
+namespace {
+
+// SDL_mixer reports ends on its audio thread (or inside a halt); the main thread drains them.
+std::mutex finishedMutex;
+std::vector<int32_t> finishedChannels;
+bool deviceOpen = false;  // the finished callback is global: one SDL device at a time
+
+void SDLCALL onChannelFinished(int channel) {
+  std::lock_guard lock(finishedMutex);
+  finishedChannels.push_back(channel);
+}
+
+class SdlAudioDevice final : public AudioDevice {
+ public:
+  SdlAudioDevice(int32_t channels, int frequency, Uint16 format, int outChannels)
+      : AudioDevice(channels), frequency_(frequency), format_(format), outChannels_(outChannels) {
+    deviceOpen = true;
+    Mix_ChannelFinished(onChannelFinished);
+  }
+  ~SdlAudioDevice() override {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(finishedMutex);
+    finishedChannels.clear();
+    deviceOpen = false;
+  }
+  bool silent() const override { return false; }
+
+ protected:
+  bool backendStart(int32_t channel, const AudioClip& clip, float gain, bool loop) override {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return false;
+    backendSetGain(channel, gain);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) == channel) return true;
+    Log::warning("Audio: cannot play " + clip.name + ": " + Mix_GetError());
+    return false;
+  }
+  void backendSetGain(int32_t channel, float gain) override {
+    Mix_Volume(channel, int(std::lround(gain * float(MIX_MAX_VOLUME))));
+  }
+  void backendStop(int32_t channel) override { Mix_HaltChannel(channel); }
+  int32_t backendGrow(int32_t count) override { return Mix_AllocateChannels(count); }
+  void backendFinished(std::vector<int32_t>& channels) override {
+    std::lock_guard lock(finishedMutex);
+    channels.insert(channels.end(), finishedChannels.begin(), finishedChannels.end());
+    finishedChannels.clear();
+  }
+
+ private:
+  struct Chunk {
+    std::vector<Uint8> data;  // in the device's format; the chunk points into it
+    Mix_Chunk* chunk = nullptr;
+  };
+
+  // Each clip is converted once, on its first play.
+  Mix_Chunk* chunkFor(const AudioClip& clip) {
+    auto it = chunks_.find(clip.id);
+    if (it != chunks_.end()) return it->second.chunk;
+    Chunk c;
+    if (!convert(clip, c.data)) return nullptr;
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), Uint32(c.data.size()));
+    if (!c.chunk) {
+      Log::warning("Audio: cannot load " + clip.name + ": " + Mix_GetError());
+      return nullptr;
+    }
+    return chunks_.emplace(clip.id, std::move(c)).first->second.chunk;
+  }
+
+  bool convert(const AudioClip& clip, std::vector<Uint8>& out) const {
+    SDL_AudioCVT cvt;
+    int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format_,
+                                 Uint8(outChannels_), frequency_);
+    size_t bytes = clip.samples.size() * sizeof(int16_t);
+    size_t mult = need > 0 ? size_t(cvt.len_mult) : 1;
+    if (need < 0 || bytes > size_t(INT_MAX) / mult) {
+      Log::warning("Audio: cannot convert " + clip.name + ": " + SDL_GetError());
+      return false;
+    }
+    out.resize(bytes * mult);
+    std::memcpy(out.data(), clip.samples.data(), bytes);
+    if (need == 0) return true;
+    cvt.buf = out.data();
+    cvt.len = int(bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      Log::warning("Audio: cannot convert " + clip.name + ": " + SDL_GetError());
+      return false;
+    }
+    out.resize(size_t(cvt.len_cvt));
+    return true;
+  }
+
+  int frequency_;
+  Uint16 format_;
+  int outChannels_;
+  std::unordered_map<uint64_t, Chunk> chunks_;
+};
+
+std::unique_ptr<AudioDevice> openSdl() {
+  if (deviceOpen) {
+    Log::info("Audio: the output is already open; this device is silent");
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::info(std::string("Audio: no output (") + SDL_GetError() + "); sound is silent");
+    return nullptr;
+  }
+  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::info(std::string("Audio: no output (") + Mix_GetError() + "); sound is silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  return std::make_unique<SdlAudioDevice>(Mix_AllocateChannels(-1), frequency, format, channels);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> openAudioDevice() {
+  if (auto d = openSdl()) return d;
+  return std::make_unique<SilentAudioDevice>();
+}
+
+}  // namespace nimbrel::platform

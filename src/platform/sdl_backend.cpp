@@ -1,0 +1,346 @@
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/font.h"
+#include "platform/log.h"
+#include "platform/renderer.h"
+
+namespace nimbrel::platform {
+
+// EventTranslator
+
+void EventTranslator::press(Scene& scene, Vec2 p, Source s, int64_t finger) {
+  if (source_ != Source::None) return;  // one pointer: later fingers and buttons are ignored
+  source_ = s;
+  finger_ = finger;
+  scene.input().press(p);
+}
+
+void EventTranslator::release(Scene& scene, Vec2 p) {
+  source_ = Source::None;
+  scene.input().release(p);
+}
+
+void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
+  using K = WindowEvent::Kind;
+  float w = float(scene.screenWidth());
+  float h = float(scene.screenHeight());
+  // Mouse positions name a pixel: take its centre. The screen's y grows upward.
+  Vec2 mouse{e.x + 0.5f, h - (e.y + 0.5f)};
+  Vec2 touch{e.x * w, (1.0f - e.y) * h};
+  bool mine = source_ == Source::Finger && e.finger == finger_;
+  switch (e.kind) {
+    case K::MouseDown:
+      if (!e.fromTouch) press(scene, mouse, Source::Mouse, 0);
+      break;
+    case K::MouseMove:
+      if (!e.fromTouch && source_ != Source::Finger) scene.input().move(mouse);
+      break;
+    case K::MouseUp:
+      if (!e.fromTouch && source_ == Source::Mouse) release(scene, mouse);
+      break;
+    case K::FingerDown:
+      press(scene, touch, Source::Finger, e.finger);
+      break;
+    case K::FingerMove:
+      if (mine) scene.input().move(touch);
+      break;
+    case K::FingerUp:
+      if (mine) release(scene, touch);
+      break;
+    case K::FocusLost:
+    case K::Minimized:
+      // A press cut off by the window going away would otherwise stay held.
+      if (source_ != Source::None) release(scene, scene.input().pointerPosition());
+      focus_.report(scene, false);
+      break;
+    case K::FocusGained:
+    case K::Restored:
+      focus_.report(scene, true);
+      break;
+    case K::Quit:
+      quit_ = true;
+      focus_.report(scene, false);
+      break;
+  }
+}
+
+// SdlBackend
+
+namespace {
+
+std::optional<WindowEvent> translate(const SDL_Event& e) {
+  using K = WindowEvent::Kind;
+  WindowEvent out;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+      out.x = float(e.button.x);
+      out.y = float(e.button.y);
+      out.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+      return out;
+    case SDL_MOUSEMOTION:
+      out.kind = K::MouseMove;
+      out.x = float(e.motion.x);
+      out.y = float(e.motion.y);
+      out.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
+      return out;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      out.kind = e.type == SDL_FINGERDOWN ? K::FingerDown
+                 : e.type == SDL_FINGERUP ? K::FingerUp
+                                          : K::FingerMove;
+      out.x = e.tfinger.x;  // the renderer has mapped these onto its logical canvas
+      out.y = e.tfinger.y;
+      out.finger = int64_t(e.tfinger.fingerId);
+      return out;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.kind = K::FocusLost;
+          return out;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.kind = K::FocusGained;
+          return out;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.kind = K::Minimized;
+          return out;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.kind = K::Restored;
+          return out;
+        default:
+          return std::nullopt;
+      }
+    case SDL_QUIT:
+      out.kind = K::Quit;
+      return out;
+    default:
+      return std::nullopt;
+  }
+}
+
+[[noreturn]] void noDisplay(const std::string& what) {
+  throw std::runtime_error("cannot open the game window (" + what +
+                           "); on a machine without a display run with --headless");
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+  RunOptions options;
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Font> font;
+  std::unique_ptr<Renderer> renderer;
+  EventTranslator events;
+  int logicalH = 0;
+  int64_t frames = 0;
+  Uint64 lastTick = 0;
+  bool finished = false;
+  bool shotDue = false;
+
+  ~Impl() { close(); }
+
+  void close() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp = false;
+    font.reset();
+  }
+
+  void openWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
+    videoUp = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
+    if (!window) noDisplay(SDL_GetError());
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
+  }
+
+  // The logical canvas keeps its width and follows the window's aspect.
+  void fitLogicalSize(Scene& scene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    int lh = logicalHeight(w, h);
+    if (lh != logicalH) {
+      SDL_RenderSetLogicalSize(sdl, kLogicalWidth, lh);
+      logicalH = lh;
+    }
+    scene.setScreenSize(kLogicalWidth, logicalH);
+  }
+
+  void pumpEvents(Scene& scene) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (auto w = translate(e)) events.apply(scene, *w);
+  }
+
+  float frameSeconds() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = lastTick ? float(double(now - lastTick) / double(SDL_GetPerformanceFrequency()))
+                        : 1.0f / 60.0f;
+    lastTick = now;
+    return dt;
+  }
+
+  void pace(Scene& scene, Uint64 frameStart) {
+    int fps = scene.targetFrameRate > 0 ? scene.targetFrameRate : 60;
+    double spent = double(SDL_GetPerformanceCounter() - frameStart) /
+                   double(SDL_GetPerformanceFrequency());
+    double left = 1.0 / fps - spent;
+    if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+  }
+
+  bool step(Scene& scene) {
+    if (finished || !sdl) return false;
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    fitLogicalSize(scene);
+    pumpEvents(scene);
+    bool quitting = events.quitRequested();
+    ++frames;
+    bool last = quitting || (options.frames > 0 && frames >= options.frames);
+    shotDue = !options.screenshotPath.empty() &&
+              (frames == options.screenshotFrame || (last && options.screenshotFrame == 0));
+    scene.setRenderHook([this](Scene& s) { drawFrame(s); });
+    scene.frame(frameSeconds());
+    scene.setRenderHook(nullptr);
+    SDL_RenderPresent(sdl);
+    events.focus().firstFrameDone(scene);
+    if (last) {
+      finished = true;
+      return false;
+    }
+    pace(scene, frameStart);
+    return true;
+  }
+
+  void drawFrame(Scene& scene) {
+    renderer->draw(scene);
+    // Read back before presenting: afterwards the back buffer is undefined.
+    if (shotDue) renderer->savePng(options.screenshotPath);
+    shotDue = false;
+  }
+};
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() = default;
+
+void SdlBackend::open(Scene& scene, const RunOptions& options) {
+  close();
+  impl_ = std::make_unique<Impl>();
+  impl_->options = options;
+  impl_->font = std::make_unique<Font>(options.fontPath);
+  impl_->font->installAsMeasure();
+  try {
+    impl_->openWindow();
+  } catch (...) {
+    impl_->close();
+    throw;
+  }
+  impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
+  impl_->fitLogicalSize(scene);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(impl_->sdl, &info) == 0)
+    Log::info(std::string("window open, renderer ") + info.name);
+}
+
+bool SdlBackend::step(Scene& scene) { return impl_->step(scene); }
+
+void SdlBackend::close() { impl_->close(); }
+
+bool SdlBackend::isOpen() const { return impl_->sdl != nullptr; }
+
+int SdlBackend::run(Scene& scene, const RunOptions& options) {
+  open(scene, options);
+  while (step(scene)) {
+  }
+  close();
+  return 0;
+}
+
+void SdlBackend::pushEvent(const WindowEvent& w) const {
+  using K = WindowEvent::Kind;
+  SDL_Event e;
+  SDL_zero(e);
+  Uint32 id = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+  Uint32 mouseId = w.fromTouch ? SDL_TOUCH_MOUSEID : 0;
+  auto windowEvent = [&](Uint8 what) {
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = what;
+  };
+  switch (w.kind) {
+    case K::MouseDown:
+    case K::MouseUp:
+      e.type = w.kind == K::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button = {e.type, 0, id, mouseId, SDL_BUTTON_LEFT,
+                  Uint8(w.kind == K::MouseDown ? SDL_PRESSED : SDL_RELEASED), 1, 0,
+                  int(w.x), int(w.y)};
+      break;
+    case K::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = id;
+      e.motion.which = mouseId;
+      e.motion.x = int(w.x);
+      e.motion.y = int(w.y);
+      break;
+    case K::FingerDown:
+    case K::FingerMove:
+    case K::FingerUp:
+      e.type = w.kind == K::FingerDown ? SDL_FINGERDOWN
+               : w.kind == K::FingerUp ? SDL_FINGERUP
+                                       : SDL_FINGERMOTION;
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = SDL_FingerID(w.finger);
+      e.tfinger.x = w.x;
+      e.tfinger.y = w.y;
+      e.tfinger.pressure = 1.0f;
+      e.tfinger.windowID = id;
+      break;
+    case K::FocusLost:
+      windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      break;
+    case K::FocusGained:
+      windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      break;
+    case K::Minimized:
+      windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+      break;
+    case K::Restored:
+      windowEvent(SDL_WINDOWEVENT_RESTORED);
+      break;
+    case K::Quit:
+      e.type = SDL_QUIT;
+      break;
+  }
+  SDL_PushEvent(&e);
+}
+
+std::string SdlBackend::rendererName() const {
+  SDL_RendererInfo info;
+  if (!impl_->sdl || SDL_GetRendererInfo(impl_->sdl, &info) != 0) return "";
+  return info.name;
+}
+
+bool SdlBackend::focused() const { return impl_->events.focus().focused(); }
+
+int64_t SdlBackend::framesRun() const { return impl_->frames; }
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace nimbrel::platform {
+
+class Clock;
+
+/// How the store's file is written. The defaults are what the game uses; the others exist so
+/// benchmarks can compare them.
+struct SqliteStoreOptions {
+  enum class Journal { Wal, Delete };
+  enum class Sync { Normal, Full };
+  Journal journal = Journal::Wal;
+  Sync sync = Sync::Normal;
+  /// Stamps the name of a damaged file's backup; the system clock when null. Must outlive the
+  /// store's constructor.
+  const Clock* clock = nullptr;
+};
+
+/// Settings kept in an SQLite file that several processes may share. A file that is not a sound
+/// settings database is moved aside to "<path>.damaged-<UTC time>" and a fresh store takes its
+/// place; a file that cannot be opened at all leaves the store in memory (see persistent()).
+/// Errors are logged, never thrown. Sets not saved when the store is destroyed are rolled back.
+class SqliteSettingsStore final : public SettingsStore {
+ public:
+  explicit SqliteSettingsStore(const std::string& path, const SqliteStoreOptions& options = {});
+  ~SqliteSettingsStore() override;
+  SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+  SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+  bool hasKey(const std::string& key) const override;
+  int32_t getInt(const std::string& key, int32_t fallback = 0) const override;
+  int64_t getLong(const std::string& key, int64_t fallback = 0) const override;
+  bool getBool(const std::string& key, bool fallback = false) const override;
+  std::string getString(const std::string& key, const std::string& fallback = "") const override;
+  void setInt(const std::string& key, int32_t value) override;
+  void setLong(const std::string& key, int64_t value) override;
+  void setBool(const std::string& key, bool value) override;
+  void setString(const std::string& key, const std::string& value) override;
+  void save() override;
+
+  /// False when the file could not be opened, so nothing set in this run will be kept.
+  bool persistent() const;
+  /// Opens the file read-only and runs SQLite's quick check; true when it finds no damage.
+  static bool fileIsSound(const std::string& path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/image.h"
+
+namespace nimbrel::content {
+
+/// Hero ship pictures are square, 1 x 1 world unit, nose up, the hull about 0.9 units wide.
+inline constexpr int kHeroSkinPx = 160;
+inline constexpr float kHeroPixelsPerUnit = 160.0f;
+inline constexpr int kHeroSkinCount = 40;
+inline constexpr int kHeroSkinsPerForm = 5;
+
+/// The hero's ship for every look; show index i for ship levels 5i to 5i+4.
+std::vector<platform::SpritePtr> heroSkins();
+
+}  // namespace nimbrel::content

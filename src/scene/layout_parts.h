@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+#include "scene/game_scene.h"
+
+namespace nimbrel::layout {
+
+/// Canvas sorting orders, lowest drawn first.
+enum Order : int {
+  kHubOrder = 1,
+  kCardOrder = 2,
+  kBattleOrder = 3,
+  kEnergyEffectOrder = 15,
+  kBattleOverlayOrder = 20,
+  kTutorialOrder = 25,
+  kEarningsOrder = 30,
+  kSettingsOrder = 40,
+  kRateUsOrder = 45,
+  kBlockerOrder = 100,
+};
+
+/// Trigger categories: who may touch whom.
+enum Category : uint16_t {
+  kHeroCategory = 1,
+  kEnemyCategory = 2,
+  kHeroBulletCategory = 4,
+  kEnemyBulletCategory = 8,
+  kOrbCategory = 16,
+};
+
+void registerSprites(platform::Scene& scene);
+void registerWorldTemplates(platform::Scene& scene);
+void registerOverlayTemplates(platform::Scene& scene);
+/// Camera, background, hero with orbit and orb, spawner.
+void buildWorld(platform::Scene& scene, SceneRoots& roots);
+/// The hub's main and card canvases, the economy components and the level bar.
+void buildHub(platform::Scene& scene, SceneRoots& roots);
+/// The battle canvas and the blocker canvas.
+void buildBattle(platform::Scene& scene, SceneRoots& roots);
+
+}  // namespace nimbrel::layout

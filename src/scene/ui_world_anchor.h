@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace nimbrel::layout {
+
+/// The world point under the centre of a UI element, at depth z.
+platform::Vec3 uiToWorld(const platform::RectTransform& rt, float z);
+
+/// Keeps a world object over a UI element, so that effects in the world can fly to a counter
+/// drawn on a canvas.
+class UiWorldAnchor : public platform::Component {
+ public:
+  platform::Ref<platform::RectTransform> target;
+  float z = 0.0f;
+  void awake() override { follow(); }
+  void lateUpdate() override { follow(); }
+  void follow();
+};
+
+/// Makes a badge as wide as its label (child 0) plus padding, never narrower than minWidth.
+class BadgeFitter : public platform::Component {
+ public:
+  float padding = 60.0f;
+  float minWidth = 100.0f;
+  void lateUpdate() override;
+};
+
+}  // namespace nimbrel::layout

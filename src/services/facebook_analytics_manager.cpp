@@ -1,0 +1,31 @@
+#include "services/facebook_analytics_manager.h"
+
+#include "platform/device_services.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace nimbrel {
+
+void FacebookAnalyticsManager::awake() {
+  if (platform::scene().services().runtimePlatform == platform::RuntimePlatform::IPhone)
+    platform::scene().targetFrameRate = 60;
+  if (auto* sdk = platform::scene().services().appEvents) {
+    platform::Ref<FacebookAnalyticsManager> self(this);
+    sdk->init([self] {
+      if (self) self->onInitComplete();
+    });
+  }
+}
+
+void FacebookAnalyticsManager::onInitComplete() {
+  auto* sdk = platform::scene().services().appEvents;
+  if (sdk && sdk->isInitialized()) sdk->logAppActivation();
+}
+
+void FacebookAnalyticsManager::onApplicationPause(bool paused) {
+  if (paused) return;
+  auto* sdk = platform::scene().services().appEvents;
+  if (sdk && sdk->isInitialized()) sdk->logAppActivation();
+}
+
+}  // namespace nimbrel

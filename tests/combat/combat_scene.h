@@ -1,0 +1,229 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/audio_controller.h"
+#include "audio/audio_manager.h"
+#include "audio/audio_types.h"
+#include "combat/driver.h"
+#include "combat/enemy.h"
+#include "combat/kite.h"
+#include "combat/spawner.h"
+#include "combat/sunsaw.h"
+#include "combat/thinker.h"
+#include "combat/trapezoid.h"
+#include "combat/tricher.h"
+#include "economy/data.h"
+#include "flow/game_controller.h"
+#include "hero/bullet.h"
+#include "hero/collection_effect.h"
+#include "hero/orb.h"
+#include "hero/progress_bar.h"
+#include "hero/vantor.h"
+#include "platform/audio_source.h"
+#include "platform/camera.h"
+#include "platform/clock.h"
+#include "platform/image.h"
+#include "platform/material.h"
+#include "platform/memory_settings_store.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+
+namespace nimbrel::testing {
+
+/// A small battle scene: camera, audio, progress bar and a spawner with sprites, materials,
+/// effect, bullet and enemy templates. The spawner's pools exist but no spawn loop runs.
+class CombatScene {
+ public:
+  static constexpr int kEnemyKinds = 7;
+  static constexpr int kSounds = 19;
+
+  explicit CombatScene(uint64_t seed = 1) : scene(services()) {
+    resetStatics();
+    scene.random().setSeed(seed);
+    store.setBool("SoundState", true);
+    store.save();
+    Data::isGame = true;
+    Data::gameLevel = 1;
+    GameController::state = GameState::Running;
+    makeCamera();
+    makeAudio();
+    makeSpawner();
+    auto* barObject = scene.createObject("ProgressBar");
+    progressBar = barObject->addComponent<ProgressBar>();
+    Spawner::enemyCount = 15;
+  }
+  ~CombatScene() { AudioManager::setShared(nullptr); }
+  CombatScene(const CombatScene&) = delete;
+  CombatScene& operator=(const CombatScene&) = delete;
+
+  static void resetStatics() {
+    Data::resetStatics();
+    Enemy::resetStatics();
+    Spawner::resetStatics();
+    Vantor::resetStatics();
+    GameController::resetStatics();
+    ProgressBar::resetStatics();
+    CollectionEffect::resetStatics();
+    AudioController::resetStatics();
+    Orb::isFollowing = false;
+  }
+
+  /// An enemy of that kind from its pool, placed and activated.
+  platform::GameObject* spawn(EnemyType type, platform::Vec3 at = {0.0f, 2.0f, -0.5f}) {
+    platform::GameObject* o = spawner->getEntity(type);
+    o->setPosition(at);
+    o->setActive(true);
+    return o;
+  }
+  template <class Kind>
+  Kind* spawnAs(EnemyType type, platform::Vec3 at = {0.0f, 2.0f, -0.5f}) {
+    return spawn(type, at)->getComponent<Kind>();
+  }
+
+  /// The hero at a position, prepared for a battle (1000 hp at level 0).
+  Vantor* addHero(platform::Vec3 at = {0.0f, -2.0f, -0.5f}) {
+    auto* o = scene.createObject("Vantor");
+    o->setPosition(at);
+    auto* hero = o->addComponent<Vantor>();
+    hero->prepare();
+    return hero;
+  }
+
+  /// Sound objects of that effect alive now (one-shots last a second of real time).
+  int soundsOf(SoundType type) const {
+    int n = 0;
+    for (auto* s : scene.findObjectsOfType<platform::AudioSource>())
+      if (s->clip == clips[size_t(type)]) ++n;
+    return n;
+  }
+
+  /// Live objects with that name.
+  int objectsNamed(const std::string& name) const {
+    int n = 0;
+    countNamed(name, scene.roots(), n);
+    return n;
+  }
+
+  void frames(int n, float dt = 0.02f) {
+    for (int i = 0; i < n; ++i) scene.frame(dt);
+  }
+
+  const platform::SpritePtr& sheetSprite(EnemyType type, int entry) const {
+    return spawner->sheets[size_t(type)].sheet[size_t(entry)];
+  }
+
+  platform::MemorySettingsStore store;
+  platform::FakeClock clock;
+  platform::Scene scene;
+  AudioManager audio;
+  std::vector<platform::AudioClipPtr> clips;
+  platform::Ref<Spawner> spawner;
+  platform::Ref<ProgressBar> progressBar;
+  platform::MaterialPtr flash = platform::Material::make("flash", platform::Material::Kind::Flash);
+  platform::MaterialPtr normal = platform::Material::make("normal", platform::Material::Kind::Normal);
+
+ private:
+  platform::Services services() {
+    platform::Services s;
+    s.store = &store;
+    s.clock = &clock;
+    return s;
+  }
+
+  static void countNamed(const std::string& name, const std::vector<platform::GameObject*>& list,
+                         int& n) {
+    for (auto* o : list) {
+      if (o->name() == name && !o->destroying()) ++n;
+      countNamed(name, o->children(), n);
+    }
+  }
+
+  void makeCamera() {
+    auto* o = scene.createObject("Main Camera");
+    o->setPosition({0.0f, 0.0f, -10.0f});
+    o->addComponent<platform::Camera>()->orthographicSize = 5.0f;
+    o->addComponent<platform::CameraShake>();
+  }
+
+  void makeAudio() {
+    AudioManager::setShared(&audio);
+    for (int i = 0; i < kSounds; ++i)
+      clips.push_back(platform::AudioClip::make("sound" + std::to_string(i),
+                                                std::vector<int16_t>(44100, 0)));
+    auto* o = scene.createObject("Audio");
+    o->addComponent<AudioController>()->sounds = clips;
+    AudioController::soundState(true);
+  }
+
+  platform::TemplatePtr simpleTemplate(const std::string& path, const std::string& name) {
+    return scene.resources().addTemplate(
+        path, [name](platform::Scene& s, const platform::Template&) {
+          return s.createTemplateRoot(name);
+        });
+  }
+
+  platform::TemplatePtr bulletTemplate(BulletType type) {
+    const std::string tag = type == BulletType::Hero ? "he-bullet" : "e-bullet";
+    return scene.resources().addTemplate(
+        "Prefabs/Bullet" + std::to_string(int(type)),
+        [tag](platform::Scene& s, const platform::Template&) {
+          auto* root = s.createTemplateRoot("Bullet");
+          root->setTag(tag);
+          root->addComponent<platform::SpriteRenderer>();
+          root->addComponent<Bullet>();
+          return root;
+        });
+  }
+
+  template <class Kind>
+  platform::TemplatePtr enemyTemplate(const std::string& name) {
+    return scene.resources().addTemplate(
+        "Prefabs/" + name, [name](platform::Scene& s, const platform::Template&) {
+          auto* root = s.createTemplateRoot(name);
+          root->setTag("enemy");
+          root->addComponent<platform::SpriteRenderer>();
+          root->addComponent<platform::LineRenderer>();
+          auto* label = s.createObject("HP", root);
+          auto* text = label->addComponent<platform::TextMesh>();
+          root->addComponent<Kind>()->hpField = text;
+          return root;
+        });
+  }
+
+  void makeSpawner() {
+    auto* o = scene.createObject("Spawner");
+    o->setActive(false);
+    auto* sp = o->addComponent<Spawner>();
+    sp->setEnabled(false);  // no spawn loop: tests place their own enemies
+    o->setActive(true);
+    spawner = sp;
+    sp->hitMats = {flash, normal};
+    for (int t = 0; t < kEnemyKinds; ++t) {
+      EnemySheet sheet;
+      for (int i = 0; i < 5; ++i)
+        sheet.sheet.push_back(platform::Sprite::make(
+            "enemy" + std::to_string(t) + "-" + std::to_string(i), platform::Image(4, 4)));
+      sp->sheets.push_back(sheet);
+    }
+    for (int i = 0; i < 6; ++i)
+      sp->effects.push_back(simpleTemplate("Prefabs/Effect" + std::to_string(i),
+                                           "effect" + std::to_string(i)));
+    simpleTemplate("Prefabs/ImpactLaserEffect", "ImpactLaserEffect");
+    for (BulletType b : {BulletType::Hero, BulletType::Trapezoid, BulletType::Thinker,
+                         BulletType::Tricher})
+      sp->bulletTypes.push_back({bulletTemplate(b), b});
+    sp->enemyTypes = {{enemyTemplate<Trapezoid>("Trapezoid"), EnemyType::Trapezoid},
+                      {enemyTemplate<Tricher>("Tricher"), EnemyType::Tricher},
+                      {enemyTemplate<Kite>("Kite"), EnemyType::Kite},
+                      {enemyTemplate<Driver>("Driver"), EnemyType::Driver},
+                      {enemyTemplate<Thinker>("Thinker"), EnemyType::Thinker},
+                      {enemyTemplate<Sunsaw>("Sunsaw"), EnemyType::Sunsaw}};
+    sp->prepareList(sp->enemies, sp->enemyTypes);
+    sp->prepareList(sp->bullets, sp->bulletTypes);
+  }
+};
+
+}  // namespace nimbrel::testing

@@ -1,0 +1,313 @@
+#include "platform/audio_mixer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_device.h"
+#include "platform/audio_source.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace nimbrel::platform {
+namespace {
+
+constexpr float kHalfDecibels = -6.0206f;  // 10^(dB/20) = 0.5
+
+AudioClipPtr toneClip(const std::string& name, float seconds, int16_t amplitude = 10000) {
+  std::vector<int16_t> s(size_t(seconds * float(AudioClip::kSampleRate)));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = int16_t(float(amplitude) * std::sin(float(i) * 2.0f * 3.14159265f * 440.0f /
+                                               float(AudioClip::kSampleRate)));
+  return AudioClip::make(name, std::move(s));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class AudioMixerTest : public ::testing::Test {
+ protected:
+  double now = 0.0;
+  SilentAudioDevice device{[this] { return now; }};
+  AudioMixer mixer{device};
+  AudioClipPtr clip = toneClip("tone", 0.5f);
+
+  float gainOf(AudioVoice v) { return device.gain(v).value_or(-1.0f); }
+};
+
+TEST_F(AudioMixerTest, GroupGainIsTheProductOfItsChain) {
+  struct Row {
+    float master, music, sound;
+    float masterGain, musicGain, soundGain;
+  };
+  const Row rows[] = {
+      {0, 0, 0, 1, 1, 1},
+      {-20, 0, 0, 0.1f, 0.1f, 0.1f},
+      {0, kHalfDecibels, -20, 1, 0.5f, 0.1f},
+      {kHalfDecibels, kHalfDecibels, 0, 0.5f, 0.25f, 0.5f},
+      {6.0206f, 0, -40, 2, 2, 0.02f},
+      {0, -80, -79, 1, 0, 1.122e-4f},
+      {0, -100, 0, 1, 0, 1},
+      {-80, 0, 0, 0, 0, 0},
+      {NAN, 0, 0, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.master << " / " << r.music << " / " << r.sound);
+    ASSERT_TRUE(mixer.setFloat("MasterVolume", r.master));
+    ASSERT_TRUE(mixer.setFloat("MusicVolume", r.music));
+    ASSERT_TRUE(mixer.setFloat("SoundVolume", r.sound));
+    EXPECT_NEAR(mixer.gain(AudioMixerGroup::Master), r.masterGain, 1e-4f * r.masterGain + 1e-7f);
+    EXPECT_NEAR(mixer.gain(AudioMixerGroup::Music), r.musicGain, 1e-4f * r.musicGain + 1e-7f);
+    EXPECT_NEAR(mixer.gain(AudioMixerGroup::Sound), r.soundGain, 1e-4f * r.soundGain + 1e-7f);
+  }
+}
+
+TEST_F(AudioMixerTest, OnlyTheThreeParametersExist) {
+  EXPECT_EQ(mixer.getFloat("MusicVolume"), 0.0f) << "parameters start at 0 dB";
+  for (const char* name : {"MasterVolume", "MusicVolume", "SoundVolume"}) {
+    EXPECT_TRUE(mixer.setFloat(name, -12.5f));
+    EXPECT_EQ(mixer.getFloat(name), -12.5f) << name;
+  }
+  for (const char* name : {"", "mastervolume", "Volume", "SoundVolume "}) {
+    EXPECT_FALSE(mixer.setFloat(name, 3.0f)) << name;
+    EXPECT_FALSE(mixer.getFloat(name).has_value()) << name;
+  }
+  EXPECT_EQ(mixer.getFloat("SoundVolume"), -12.5f) << "a failed set changes nothing";
+}
+
+TEST_F(AudioMixerTest, ParameterChangesReachPlayingChannelsOfTheirChainOnly) {
+  AudioVoice sound = mixer.start(*clip, 0.5f, true, AudioMixerGroup::Sound);
+  AudioVoice music = mixer.start(*clip, 1.0f, true, AudioMixerGroup::Music);
+  AudioVoice master = mixer.start(*clip, 0.8f, true, AudioMixerGroup::Master);
+  EXPECT_FLOAT_EQ(gainOf(sound), 0.5f);
+
+  mixer.setFloat("MusicVolume", -20.0f);
+  EXPECT_NEAR(gainOf(music), 0.1f, 1e-5f);
+  EXPECT_FLOAT_EQ(gainOf(sound), 0.5f);
+  EXPECT_FLOAT_EQ(gainOf(master), 0.8f);
+
+  mixer.setFloat("MasterVolume", kHalfDecibels);
+  EXPECT_NEAR(gainOf(sound), 0.25f, 1e-5f);
+  EXPECT_NEAR(gainOf(music), 0.05f, 1e-5f);
+  EXPECT_NEAR(gainOf(master), 0.4f, 1e-5f);
+
+  AudioVoice late = mixer.start(*clip, 1.0f, false, AudioMixerGroup::Music);
+  EXPECT_NEAR(gainOf(late), 0.05f, 1e-5f) << "a new sound starts at the current gain";
+
+  mixer.setFloat("MusicVolume", -100.0f);
+  EXPECT_EQ(gainOf(music), 0.0f);
+  EXPECT_TRUE(mixer.isPlaying(music)) << "a silenced channel keeps playing";
+  mixer.setFloat("MusicVolume", 0.0f);
+  EXPECT_NEAR(gainOf(music), 0.5f, 1e-5f);
+}
+
+TEST_F(AudioMixerTest, DeviceEndsOneShotsAfterTheirLengthAndKeepsLoops) {
+  AudioVoice once = device.start(*clip, 1.0f, false);
+  AudioVoice loop = device.start(*clip, 1.0f, true);
+  now = 0.49;
+  EXPECT_TRUE(device.isPlaying(once));
+  now = 0.5;
+  EXPECT_FALSE(device.isPlaying(once));
+  now = 100.0;
+  ASSERT_EQ(device.playing().size(), 1u);
+  EXPECT_EQ(device.playing()[0].voice, loop);
+  EXPECT_TRUE(device.playing()[0].loop);
+  EXPECT_FALSE(device.start(*AudioClip::make("empty", {}), 1.0f, false)) << "nothing to play";
+}
+
+TEST_F(AudioMixerTest, DeviceAddsChannelsWhenAllAreBusy) {
+  ASSERT_EQ(device.channelCount(), 8);
+  std::vector<AudioVoice> voices;
+  for (int i = 0; i < 9; ++i) voices.push_back(device.start(*clip, 1.0f, true));
+  EXPECT_EQ(device.channelCount(), 16);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(voices[size_t(i)].channel, i);
+    EXPECT_TRUE(device.isPlaying(voices[size_t(i)]));
+  }
+}
+
+TEST_F(AudioMixerTest, AnEndedSoundsHandleCannotTouchTheNextOnItsChannel) {
+  const std::pair<const char*, std::function<void(AudioVoice)>> endings[] = {
+      {"stopped", [&](AudioVoice v) { device.stop(v); }},
+      {"ran out", [&](AudioVoice) { now += 1.0; }},
+  };
+  for (const auto& [how, end] : endings) {
+    SCOPED_TRACE(how);
+    AudioVoice old = device.start(*clip, 1.0f, false);
+    end(old);
+    AudioVoice next = device.start(*clip, 0.7f, true);
+    ASSERT_EQ(next.channel, old.channel) << "the freed channel is reused";
+    device.stop(old);
+    device.setGain(old, 0.0f);
+    EXPECT_TRUE(device.isPlaying(next));
+    EXPECT_FLOAT_EQ(gainOf(next), 0.7f);
+    device.stop(next);
+  }
+}
+
+class AudioSourceTest : public AudioMixerTest {
+ protected:
+  AudioSourceTest() {
+    Services s;
+    s.mixer = &mixer;
+    scene = std::make_unique<Scene>(s);
+    holder = scene->createObject("holder");
+    object = scene->createObject("source", holder);
+    source = object->addComponent<AudioSource>();
+    source->clip = clip;
+    source->loop = true;
+    source->outputGroup = AudioMixerGroup::Sound;
+  }
+  std::unique_ptr<Scene> scene;
+  GameObject* holder;
+  GameObject* object;
+  AudioSource* source;
+};
+
+TEST_F(AudioSourceTest, PlaysItsClipThroughItsGroup) {
+  mixer.setFloat("SoundVolume", kHalfDecibels);
+  source->volume = 0.5f;
+  source->play();
+  ASSERT_TRUE(source->isPlaying());
+  auto playing = device.playing();
+  ASSERT_EQ(playing.size(), 1u);
+  EXPECT_EQ(playing[0].clip, "tone");
+  EXPECT_NEAR(playing[0].gain, 0.25f, 1e-5f);
+  EXPECT_TRUE(playing[0].loop);
+
+  source->play();
+  EXPECT_EQ(device.playing().size(), 1u) << "playing again restarts, it does not add";
+}
+
+TEST_F(AudioSourceTest, StopsWhenStoppedDisabledDeactivatedOrDestroyed) {
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"stop", [&] { source->stop(); }},
+      {"disable", [&] { source->setEnabled(false); }},
+      {"deactivate", [&] { object->setActive(false); }},
+      {"deactivate parent", [&] { holder->setActive(false); }},
+      {"destroy component", [&] { scene->destroy(source); }},
+      {"destroy object", [&] { object->destroy(); }},
+      {"destroy parent", [&] { holder->destroy(); }},
+      {"tear down scene", [&] { scene.reset(); }},
+  };
+  for (const auto& [how, stop] : ways) {
+    SCOPED_TRACE(how);
+    Services s;
+    s.mixer = &mixer;
+    scene.reset();
+    scene = std::make_unique<Scene>(s);
+    holder = scene->createObject("holder");
+    object = scene->createObject("source", holder);
+    source = object->addComponent<AudioSource>();
+    source->clip = clip;
+    source->loop = true;
+    source->play();
+    ASSERT_EQ(device.playing().size(), 1u);
+    stop();
+    if (scene) scene->frame(0.01f);
+    EXPECT_TRUE(device.playing().empty());
+  }
+}
+
+TEST_F(AudioSourceTest, StaysSilentWhenItCannotPlay) {
+  object->setActive(false);
+  source->play();
+  EXPECT_FALSE(source->isPlaying()) << "inactive";
+  object->setActive(true);
+  source->clip = nullptr;
+  source->play();
+  EXPECT_FALSE(source->isPlaying()) << "no clip";
+
+  Scene bare{Services{}};
+  auto* s = bare.createObject("o")->addComponent<AudioSource>();
+  s->clip = clip;
+  s->play();
+  EXPECT_FALSE(s->isPlaying()) << "no mixer";
+  EXPECT_TRUE(device.playing().empty());
+}
+
+TEST(AudioDevice, FallsBackToSilenceWithOneInfoLine) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "nimbrel-no-such-driver");
+  Log::Capture log;
+  auto device = openAudioDevice();
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(device->silent());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("silent"));
+  AudioMixer mixer(*device);
+  EXPECT_TRUE(mixer.start(*toneClip("tone", 0.1f), 1.0f, false, AudioMixerGroup::Sound));
+}
+
+// SDL's disk driver writes the mixed stream to a file at the pace of a real device.
+TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("nimbrel-disk-audio-" + std::to_string(::getpid()) + ".raw");
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
+  auto device = openAudioDevice();
+  if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  {
+    AudioMixer mixer(*device);
+    mixer.setFloat("SoundVolume", kHalfDecibels);
+    AudioClipPtr clip = toneClip("tone", 0.2f, 10000);
+    AudioVoice once = mixer.start(*clip, 1.0f, false, AudioMixerGroup::Sound);
+    ASSERT_TRUE(once);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixer.isPlaying(once) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(mixer.isPlaying(once)) << "the end reported on the audio thread is seen";
+
+    AudioVoice loop = mixer.start(*clip, 1.0f, true, AudioMixerGroup::Sound);
+    EXPECT_EQ(loop.channel, once.channel) << "the ended one-shot freed its channel";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(mixer.isPlaying(loop)) << "a loop outlasts its clip";
+    mixer.stop(loop);
+  }
+  device.reset();  // closes the output and flushes the file
+
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  int peak = 0;
+  size_t sounding = 0;
+  for (int16_t s : samples) {
+    peak = std::max(peak, std::abs(int(s)));
+    if (s != 0) ++sounding;
+  }
+  EXPECT_NEAR(peak, 5000, 250) << "a 10000 tone at -6 dB";
+  // 0.2 s of the one-shot and about 0.3 s of the loop, in stereo at 44.1 kHz.
+  EXPECT_GT(sounding, size_t(2 * 44100 * 0.4));
+}
+
+}  // namespace
+}  // namespace nimbrel::platform
