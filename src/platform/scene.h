@@ -106,6 +106,9 @@ class Scene {
   void setRenderHook(std::function<void(Scene&)> hook) { renderHook_ = std::move(hook); }
   /// Frames per second the game asks for (-1: the platform's default).
   int targetFrameRate = -1;
+  /// Asks the frame loop to end as if the window were closed.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // Used by GameObject and Component.
   void registerComponent(Component* c);
@@ -148,6 +151,7 @@ class Scene {
   int screenWidth_ = 540;
   int screenHeight_ = 960;
   bool compactNeeded_ = false;
+  bool quitRequested_ = false;
 };
 
 /// The current scene's screen size in logical pixels.

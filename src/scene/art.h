@@ -19,13 +19,17 @@ struct Art {
       laserImpact, upgradeRing, colorBurst, formBurst, cardSparkle, orb;
   platform::SpritePtr coinIcon, energyIcon, gear, pause, boost, play, close, star, mail, hand;
   std::array<platform::SpritePtr, 2> musicIcons, soundIcons, vibrateIcons;  // off, on
-  platform::SpritePtr panel, panelDark, buttonGreen, buttonBlue, buttonGold, badge, barBack,
-      barFill, hpFill, slot, slotCurrent, cardPanel;
+  platform::SpritePtr barBack, barFill, hpFill;
   std::vector<platform::AudioClipPtr> sounds;  // 19, by sound type
   std::vector<platform::AudioClipPtr> music;   // 2, by music type
 };
 
 /// The shared art, made on first use.
 const Art& art();
+
+/// The faces of panels and buttons, drawn at the size they are shown (corners stay round).
+enum class PanelKind { Panel, Dark, Green, Blue, Gold, Card, Slot, SlotCurrent, Badge };
+/// A face of that kind for a UI element of w x h canvas units, made once per size.
+platform::SpritePtr panelSprite(PanelKind kind, float w, float h);
 
 }  // namespace nimbrel::layout

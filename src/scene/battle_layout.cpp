@@ -32,7 +32,7 @@ void progressBar(GameObject* canvas) {
   for (int i = 0; i < 2; ++i) {
     platform::Vec2 anchor{i == 0 ? 0.0f : 1.0f, 0.5f};
     auto* badge = image(bar, i == 0 ? "CurrentLevel" : "NextLevel",
-                        Place::at(anchor, 0.0f, 0.0f, 100.0f, 90.0f), a.badge,
+                        Place::at(anchor, 0.0f, 0.0f, 100.0f, 90.0f), PanelKind::Badge,
                         i == 0 ? Color{1, 1, 1, 1} : Color{0.75f, 0.8f, 1.0f, 1.0f});
     badge->gameObject().addComponent<BadgeFitter>();
     label(&badge->gameObject(), "Level", Place::fill(), i == 0 ? "1" : "2", 50.0f);

@@ -34,7 +34,7 @@ const Color kDim = Color::rgba8(0, 0, 0, 150);
 
 void topBar(GameObject* canvas, Money* money, Energy* energy) {
   const Art& a = art();
-  image(canvas, "TopBar", Place::topBand(150.0f), a.panelDark, Color{1, 1, 1, 0.85f});
+  image(canvas, "TopBar", Place::topBand(150.0f), PanelKind::Dark, Color{1, 1, 1, 0.85f});
   image(canvas, "CoinIcon", Place::at({0.0f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.coinIcon);
   money->moneyField = label(canvas, "Money", Place::at({0.0f, 1.0f}, 155.0f, -30.0f, 420.0f, 90.0f),
                             "0", 60.0f, kGold, UIText::Align::Left);
@@ -55,7 +55,6 @@ void topBar(GameObject* canvas, Money* money, Energy* energy) {
 }
 
 void levelBar(GameObject* canvas) {
-  const Art& a = art();
   GameObject* bar = element(canvas, "LevelBar", Place::at({0.5f, 1.0f}, 0.0f, -360.0f, 900.0f, 170.0f));
   auto* lb = bar->addComponent<LevelBar>();
   label(bar, "Title", Place::at({0.5f, 1.0f}, 0.0f, 60.0f, 600.0f, 60.0f), "LEVEL", 40.0f, kPale);
@@ -64,7 +63,7 @@ void levelBar(GameObject* canvas) {
     float size = current ? 150.0f : 110.0f;
     auto* slot = image(bar, "Slot" + std::to_string(i),
                        Place::centre(-360.0f + 180.0f * float(i), 0.0f, size, size),
-                       current ? a.slotCurrent : a.slot);
+                       current ? PanelKind::SlotCurrent : PanelKind::Slot);
     lb->levels.push_back(&slot->gameObject());
     lb->levelFields.push_back(label(&slot->gameObject(), "Number", Place::fill(), "",
                                     current ? 62.0f : 44.0f,
@@ -83,7 +82,7 @@ void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   auto* rt = o->addComponent<platform::RectTransform>();
   rt->set({0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {x, 120.0f}, {320.0f, 450.0f});
   auto* img = o->addComponent<platform::UIImage>();
-  img->sprite = a.cardPanel;
+  img->sprite = panelSprite(PanelKind::Card, 320.0f, 450.0f);
   img->raycastTarget = true;
   Ref<Card> self(card);
   o->addComponent<platform::Button>()->onClick = [self] {
@@ -95,7 +94,7 @@ void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   card->valueField =
       label(o, "Value", Place::at({0.5f, 1.0f}, 0.0f, -235.0f, 300.0f, 70.0f), "", 56.0f);
   GameObject* priceBox = element(o, "PriceBox", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f));
-  image(priceBox, "Back", Place::fill(), a.buttonGreen);
+  image(priceBox, "Back", Place::fill(), PanelKind::Green);
   image(priceBox, "Coin", Place::at({0.0f, 0.5f}, 14.0f, 0.0f, 64.0f, 64.0f), a.coinIcon);
   card->priceField = label(priceBox, "Price", Place::at({0.0f, 0.5f}, 86.0f, 0.0f, 180.0f, 70.0f),
                            "", 46.0f, Color{1, 1, 1, 1}, UIText::Align::Left);
@@ -150,7 +149,7 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
         Color{1, 1, 1, 0.95f});
   // The play control: big, labelled and right under the ship, where a newcomer looks first.
   auto* play = button(hub, "Play", Place::at({0.5f, 0.0f}, 0.0f, 640.0f, 560.0f, 160.0f),
-                      art().buttonGold, Color{1, 1, 1, 1}, "", 0.0f, [] {
+                      PanelKind::Gold, Color{1, 1, 1, 1}, "", 0.0f, [] {
                         if (App::I) App::I->onPlayClick();
                       });
   label(&play->gameObject(), "Caption", Place::at({0.5f, 0.5f}, -40.0f, 8.0f, 360.0f, 100.0f),

@@ -35,7 +35,7 @@ const Color kInk = Color::rgba8(60, 30, 0);
 // A dimmed full screen with a centred panel; returns the panel.
 GameObject* dialog(GameObject* root, float width, float height, const std::string& title) {
   blocker(root, "Dim", kDim);
-  auto* panel = image(root, "Panel", Place::centre(0.0f, 0.0f, width, height), art().panel);
+  auto* panel = image(root, "Panel", Place::centre(0.0f, 0.0f, width, height), PanelKind::Panel);
   if (!title.empty())
     label(&panel->gameObject(), "Title", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, width - 80.0f, 100.0f),
           title, 74.0f, kGold);
@@ -55,15 +55,15 @@ GameObject* pauseOverlay(Scene& scene, const Template&) {
   auto* pc = root->addComponent<PauseController>();
   GameObject* panel = dialog(root, 760.0f, 720.0f, "PAUSED");
   Ref<PauseController> self(pc);
-  button(panel, "Resume", Place::centre(0.0f, 90.0f, 520.0f, 140.0f), art().buttonGreen, kWhite,
+  button(panel, "Resume", Place::centre(0.0f, 90.0f, 520.0f, 140.0f), PanelKind::Green, kWhite,
          "RESUME", 60.0f, [self] {
            if (!self) return;
            self->CallResume();
            self->CallDestroy();
          });
-  button(panel, "Settings", Place::centre(0.0f, -80.0f, 520.0f, 130.0f), art().buttonBlue, kWhite,
+  button(panel, "Settings", Place::centre(0.0f, -80.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "SETTINGS", 52.0f, call(pc, &PauseController::onSettings));
-  button(panel, "Hub", Place::centre(0.0f, -240.0f, 520.0f, 130.0f), art().buttonBlue, kWhite,
+  button(panel, "Hub", Place::centre(0.0f, -240.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "TO HUB", 52.0f, [self] {
            if (!self) return;
            self->CallHub();
@@ -81,7 +81,7 @@ GameObject* reviveOverlay(Scene& scene, const Template&) {
   auto* bar = image(panel, "Countdown", Place::centre(0.0f, -70.0f, 540.0f, 30.0f), art().barFill);
   bar->type = platform::UIImage::Type::Filled;
   rc->cdBar = bar;
-  button(panel, "Revive", Place::centre(0.0f, -230.0f, 520.0f, 150.0f), art().buttonGreen, kWhite,
+  button(panel, "Revive", Place::centre(0.0f, -230.0f, 520.0f, 150.0f), PanelKind::Green, kWhite,
          "REVIVE", 64.0f, call(rc, &ReviveController::onRevive));
   return root;
 }
@@ -108,10 +108,10 @@ GameObject* gameoverOverlay(Scene& scene, const Template&) {
   image(panel, "Coin", Place::centre(-170.0f, -30.0f, 90.0f, 90.0f), art().coinIcon);
   gc->rewardField = label(panel, "Reward", Place::centre(60.0f, -30.0f, 360.0f, 100.0f), "0", 80.0f,
                           kGold, UIText::Align::Left);
-  button(panel, "Collect", Place::centre(0.0f, -190.0f, 520.0f, 130.0f), art().buttonBlue, kWhite,
+  button(panel, "Collect", Place::centre(0.0f, -190.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(gc, &GameoverController::onCollect));
   Ref<GameoverController> self(gc);
-  button(panel, "CollectX3", Place::centre(0.0f, -340.0f, 520.0f, 130.0f), art().buttonGold, kWhite,
+  button(panel, "CollectX3", Place::centre(0.0f, -340.0f, 520.0f, 130.0f), PanelKind::Gold, kWhite,
          "COLLECT x3", 56.0f, [self] {
            if (self) self->onCollectX(3);
          });
@@ -127,10 +127,10 @@ GameObject* earningsOverlay(Scene& scene, const Template&) {
   image(panel, "Coin", Place::centre(-190.0f, 20.0f, 110.0f, 110.0f), art().coinIcon);
   ec->earningsField = label(panel, "Amount", Place::centre(60.0f, 20.0f, 400.0f, 120.0f), "0", 90.0f,
                             kGold, UIText::Align::Left);
-  button(panel, "Collect", Place::centre(0.0f, -160.0f, 520.0f, 130.0f), art().buttonBlue, kWhite,
+  button(panel, "Collect", Place::centre(0.0f, -160.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(ec, &EarningsController::onCollect));
   Ref<EarningsController> self(ec);
-  button(panel, "CollectX2", Place::centre(0.0f, -310.0f, 520.0f, 130.0f), art().buttonGold,
+  button(panel, "CollectX2", Place::centre(0.0f, -310.0f, 520.0f, 130.0f), PanelKind::Gold,
          kWhite, "COLLECT x2", 56.0f, [self] {
            if (self) self->onCollectX(2);
          });
@@ -144,7 +144,7 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
   auto* dim = blocker(root, "Background", kDim);
   dim->gameObject().addComponent<platform::Button>()->onClick =
       call(sc, &SettingsController::onBackground);
-  auto* panel = &image(root, "Panel", Place::centre(0.0f, 0.0f, 820.0f, 1060.0f), a.panel)->gameObject();
+  auto* panel = &image(root, "Panel", Place::centre(0.0f, 0.0f, 820.0f, 1060.0f), PanelKind::Panel)->gameObject();
   label(panel, "Title", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, 700.0f, 100.0f), "SETTINGS", 74.0f,
         kGold);
   button(panel, "Close", Place::at({1.0f, 1.0f}, -20.0f, -20.0f, 100.0f, 100.0f), a.close, kWhite,
@@ -170,9 +170,9 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
     sc->images[size_t(i)] = b->getComponent<platform::UIImage>();
     if (i == 2) sc->vibrateOption = row;
   }
-  button(panel, "RateUs", Place::at({0.5f, 0.0f}, 0.0f, 220.0f, 560.0f, 130.0f), a.buttonGold,
+  button(panel, "RateUs", Place::at({0.5f, 0.0f}, 0.0f, 220.0f, 560.0f, 130.0f), PanelKind::Gold,
          kWhite, "RATE US", 54.0f, call(sc, &SettingsController::onRateUs));
-  button(panel, "Contact", Place::at({0.5f, 0.0f}, 0.0f, 60.0f, 560.0f, 130.0f), a.buttonBlue,
+  button(panel, "Contact", Place::at({0.5f, 0.0f}, 0.0f, 60.0f, 560.0f, 130.0f), PanelKind::Blue,
          kWhite, "CONTACT US", 54.0f, call(sc, &SettingsController::onContactUs));
   return root;
 }
@@ -186,9 +186,9 @@ GameObject* rateUsOverlay(Scene& scene, const Template&) {
           art().star, kGold);
   label(panel, "Ask", Place::centre(0.0f, -30.0f, 700.0f, 80.0f), "Tell us with a rating!", 44.0f,
         kPale);
-  button(panel, "Rate", Place::centre(0.0f, -160.0f, 500.0f, 130.0f), art().buttonGold, kWhite,
+  button(panel, "Rate", Place::centre(0.0f, -160.0f, 500.0f, 130.0f), PanelKind::Gold, kWhite,
          "RATE", 60.0f, call(rc, &RateUsController::onRateClick));
-  button(panel, "Later", Place::centre(0.0f, -300.0f, 500.0f, 110.0f), art().buttonBlue, kWhite,
+  button(panel, "Later", Place::centre(0.0f, -300.0f, 500.0f, 110.0f), PanelKind::Blue, kWhite,
          "LATER", 48.0f, call(rc, &RateUsController::onClose));
   return root;
 }
@@ -198,7 +198,7 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "Tutorial", kTutorialOrder, true);
   auto* tut = root->addComponent<Tutorial>();
   blocker(root, "Dim", Color{0.02f, 0.02f, 0.08f, 0.45f});
-  GameObject* screen = &image(root, "Screen", Place::centre(0.0f, 140.0f, 640.0f, 720.0f), a.panelDark)
+  GameObject* screen = &image(root, "Screen", Place::centre(0.0f, 140.0f, 640.0f, 720.0f), PanelKind::Dark)
                             ->gameObject();
   auto* clip = screen->addComponent<TutorialClip>();
   image(screen, "Enemy", Place::centre(120.0f, 170.0f, 150.0f, 150.0f), a.enemySheets[0][3]);
@@ -223,7 +223,7 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
     tut->texts.push_back(o);
     tut->videos.push_back(i);
   }
-  auto* next = button(root, "Next", Place::centre(0.0f, -520.0f, 480.0f, 140.0f), a.buttonGreen,
+  auto* next = button(root, "Next", Place::centre(0.0f, -520.0f, 480.0f, 140.0f), PanelKind::Green,
                       kWhite, "GOT IT", 60.0f, call(tut, &Tutorial::showNextPart));
   GameObject* action = &next->gameObject();
   action->addComponent<platform::CanvasGroup>();

@@ -75,6 +75,19 @@ platform::Button* button(GameObject* parent, const std::string& name, const Plac
   return b;
 }
 
+platform::UIImage* image(GameObject* parent, const std::string& name, const Place& place,
+                         PanelKind face, platform::Color color, bool raycastTarget) {
+  return image(parent, name, place, panelSprite(face, place.size.x, place.size.y), color,
+               raycastTarget);
+}
+
+platform::Button* button(GameObject* parent, const std::string& name, const Place& place,
+                         PanelKind face, platform::Color color, const std::string& caption,
+                         float fontSize, std::function<void()> onClick) {
+  return button(parent, name, place, panelSprite(face, place.size.x, place.size.y), color, caption,
+                fontSize, std::move(onClick));
+}
+
 platform::UIImage* blocker(GameObject* parent, const std::string& name, platform::Color color) {
   return image(parent, name, Place::fill(), nullptr, color, true);
 }

@@ -7,6 +7,7 @@
 #include "platform/image.h"
 #include "platform/math.h"
 #include "platform/ui.h"
+#include "scene/art.h"
 
 namespace nimbrel::layout {
 
@@ -46,6 +47,12 @@ platform::UIText* label(platform::GameObject* parent, const std::string& name, c
 platform::Button* button(platform::GameObject* parent, const std::string& name, const Place& place,
                          platform::SpritePtr sprite, platform::Color color,
                          const std::string& caption, float fontSize, std::function<void()> onClick);
+/// The same with a panel face drawn for the element's size.
+platform::UIImage* image(platform::GameObject* parent, const std::string& name, const Place& place,
+                         PanelKind face, platform::Color color = {}, bool raycastTarget = false);
+platform::Button* button(platform::GameObject* parent, const std::string& name, const Place& place,
+                         PanelKind face, platform::Color color, const std::string& caption,
+                         float fontSize, std::function<void()> onClick);
 /// A full-screen image that swallows touches.
 platform::UIImage* blocker(platform::GameObject* parent, const std::string& name,
                            platform::Color color);

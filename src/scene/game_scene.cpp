@@ -1,0 +1,102 @@
+#include "scene/game_scene.h"
+
+#include "audio/audio_controller.h"
+#include "combat/enemy.h"
+#include "combat/spawner.h"
+#include "economy/card.h"
+#include "economy/data.h"
+#include "economy/earnings.h"
+#include "economy/energy.h"
+#include "economy/money.h"
+#include "flow/app.h"
+#include "flow/clickable_area.h"
+#include "flow/earnings_controller.h"
+#include "flow/game_controller.h"
+#include "flow/main_controller.h"
+#include "flow/tutorial.h"
+#include "hero/background.h"
+#include "hero/collection_effect.h"
+#include "hero/orb.h"
+#include "hero/progress_bar.h"
+#include "hero/rotator.h"
+#include "hero/vantor.h"
+#include "scene/art.h"
+#include "scene/layout_parts.h"
+#include "services/facebook_analytics_manager.h"
+
+namespace nimbrel {
+
+using platform::GameObject;
+
+void resetAllStatics() {
+  AudioController::resetStatics();
+  Enemy::resetStatics();
+  Spawner::resetStatics();
+  Card::resetStatics();
+  Data::resetStatics();
+  Earnings::resetStatics();
+  Energy::resetStatics();
+  Money::resetStatics();
+  App::resetStatics();
+  ClickableArea::resetStatics();
+  EarningsController::resetStatics();
+  GameController::resetStatics();
+  MainController::resetStatics();
+  Tutorial::resetStatics();
+  Background::resetStatics();
+  CollectionEffect::resetStatics();
+  Orb::resetStatics();
+  ProgressBar::resetStatics();
+  Vantor::resetStatics();
+}
+
+namespace {
+
+void audio(platform::Scene& scene) {
+  GameObject* o = scene.createObject("Audio");
+  o->setActive(false);
+  auto* ac = o->addComponent<AudioController>();
+  ac->sounds = layout::art().sounds;
+  ac->music = layout::art().music;
+  o->setActive(true);
+}
+
+// The controllers come last so that every component they reach at start-up exists already.
+GameObject* root(platform::Scene& scene, SceneRoots& roots) {
+  GameObject* r = scene.createObject("Game");
+  r->setActive(false);
+  r->addComponent<MainController>();
+  auto* app = r->addComponent<App>();
+  app->blockerCanvas = roots.blockerCanvas;
+  app->mainCanvas = roots.mainCanvas;
+  app->mainCardCanvas = roots.cardCanvas;
+  app->gameCanvas = roots.gameCanvas;
+  auto* gc = r->addComponent<GameController>();
+  for (GameObject* f : roots.footer) gc->footerButtons.push_back(f);
+  gc->boostIcon = roots.boostIcon;
+  gc->orbRotator = roots.orbRotator;
+  gc->coinIcon = roots.coinIcon;
+  gc->setEnabled(false);
+  r->setActive(true);
+  return r;
+}
+
+}  // namespace
+
+SceneRoots buildGameScene(platform::Scene& scene) {
+  scene.makeCurrent();
+  resetAllStatics();
+  layout::registerSprites(scene);
+  layout::registerWorldTemplates(scene);
+  layout::registerOverlayTemplates(scene);
+  SceneRoots roots;
+  layout::buildWorld(scene, roots);
+  audio(scene);
+  scene.createObject("Analytics")->addComponent<FacebookAnalyticsManager>();
+  layout::buildHub(scene, roots);
+  layout::buildBattle(scene, roots);
+  roots.root = root(scene, roots);
+  return roots;
+}
+
+}  // namespace nimbrel
