@@ -55,5 +55,3 @@ BENCHMARK_CAPTURE(settingsSave, delete_full, storeOptions(Journal::Delete, Sync:
 
 }  // namespace
 
-// The only benchmark source so far; the bench binary's main lives here until it gets its own file.
-BENCHMARK_MAIN();

@@ -18,9 +18,9 @@ platform::AudioClipPtr clipAt(const std::vector<platform::AudioClipPtr>& clips, 
                               const char* array, const char* type) {
   if (index >= 0 && size_t(index) < clips.size() && clips[size_t(index)])
     return clips[size_t(index)];
-  platform::Log::error(std::string("AudioController: ") + array + " has no clip for " + type +
-                       " " + std::to_string(index) + " (it holds " +
-                       std::to_string(clips.size()) + "); the layout must give one per value");
+  platform::Log::error(std::string("AudioController: ") + array + " has no clip for " + type + " " +
+                       std::to_string(index) + " (it holds " + std::to_string(clips.size()) +
+                       "); the layout must give one per value");
   return nullptr;
 }
 
@@ -32,8 +32,8 @@ AudioManager* manager() {
 
 platform::GameObject* oneShot(const platform::AudioClipPtr& clip) {
   AudioManager* m = clip ? manager() : nullptr;
-  platform::AudioSource* s = m ? m->Play(clip, AudioController::I->gameObject(), 1.0f, 1.0f)
-                               : nullptr;
+  platform::AudioSource* s =
+      m ? m->Play(clip, AudioController::I->gameObject(), 1.0f, 1.0f) : nullptr;
   return s ? &s->gameObject() : nullptr;
 }
 
@@ -74,7 +74,9 @@ platform::GameObject* AudioController::play(MusicType type) {
   return oneShot(clipAt(I->music, int32_t(type), "music", "MusicType"));
 }
 
-bool AudioController::musicState() { return musicState_; }
+bool AudioController::musicState() {
+  return musicState_;
+}
 
 void AudioController::musicState(bool v) {
   musicState_ = v;
@@ -82,7 +84,9 @@ void AudioController::musicState(bool v) {
   writeSwitch(kMusicKey, v);
 }
 
-bool AudioController::soundState() { return soundState_; }
+bool AudioController::soundState() {
+  return soundState_;
+}
 
 void AudioController::soundState(bool v) {
   soundState_ = v;

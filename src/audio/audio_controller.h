@@ -11,8 +11,8 @@
 
 namespace nimbrel {
 
-/// The game's front end to sound: plays effects and music by enumerator and keeps the music
-/// and sound switches in the settings store. One in the scene.
+/// The front end to sound, one in the scene; the layout fills sounds and music.
+// Plays by enumerator and keeps the music and sound switches in the settings store.
 class AudioController : public platform::Component {
  public:
   /// One clip per SoundType, in enumerator order (filled by the layout).
@@ -26,8 +26,7 @@ class AudioController : public platform::Component {
   static void play(SoundType type);
   /// A loop of the track under parent; destroy the returned object to stop it.
   static platform::GameObject* playLoop(MusicType type, platform::GameObject* parent);
-  /// A loop of the effect under parent, in the music group whatever the sound switch says;
-  /// destroy the returned object to stop it.
+  /// A loop of the effect under parent, in the music group; destroy the object to stop it.
   static platform::GameObject* playLoop(SoundType type, platform::GameObject* parent);
   /// A one-shot of the track on the controller's object, in the sound group.
   static platform::GameObject* play(MusicType type);

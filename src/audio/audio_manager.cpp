@@ -10,9 +10,15 @@ AudioManager* sharedManager = nullptr;
 
 // The volume formula is int32 arithmetic; on overflow it wraps like two's complement
 // instead of being undefined.
-int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-int32_t wrapMul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-int32_t wrapNeg(int32_t a) { return int32_t(0u - uint32_t(a)); }
+int32_t wrapAdd(int32_t a, int32_t b) {
+  return int32_t(uint32_t(a) + uint32_t(b));
+}
+int32_t wrapMul(int32_t a, int32_t b) {
+  return int32_t(uint32_t(a) * uint32_t(b));
+}
+int32_t wrapNeg(int32_t a) {
+  return int32_t(0u - uint32_t(a));
+}
 
 float decibelsFor(int32_t volume, int32_t lowest) {
   if (volume == 0) return -100.0f;
@@ -21,9 +27,12 @@ float decibelsFor(int32_t volume, int32_t lowest) {
 
 const char* parameterOf(AudioChannel channel) {
   switch (channel) {
-    case AudioChannel::Master: return "MasterVolume";
-    case AudioChannel::Sound: return "SoundVolume";
-    case AudioChannel::Music: return "MusicVolume";
+    case AudioChannel::Master:
+      return "MasterVolume";
+    case AudioChannel::Sound:
+      return "SoundVolume";
+    case AudioChannel::Music:
+      return "MusicVolume";
   }
   return nullptr;
 }
@@ -33,9 +42,13 @@ AudioManager::~AudioManager() {
   if (sharedManager == this) sharedManager = nullptr;
 }
 
-AudioManager* AudioManager::shared() { return sharedManager; }
+AudioManager* AudioManager::shared() {
+  return sharedManager;
+}
 
-void AudioManager::setShared(AudioManager* manager) { sharedManager = manager; }
+void AudioManager::setShared(AudioManager* manager) {
+  sharedManager = manager;
+}
 
 platform::AudioSource* AudioManager::Play(const platform::AudioClipPtr& clip,
                                           platform::GameObject& emitter, float volume,

@@ -11,10 +11,9 @@
 
 namespace nimbrel {
 
-/// Creates a scene object with an audio source for every request and sets the mixer's channel
-/// volumes. One manager serves the whole run: the scene layout creates it when the
-/// application starts, keeps it until exit and registers it once with setShared(); every
-/// caller finds it through shared().
+/// Audio objects and channel volumes; find the run's one manager through shared().
+// The scene layout creates the manager when the application starts, keeps it until exit and
+// registers it once with setShared().
 class AudioManager {
  public:
   AudioManager() = default;
@@ -35,16 +34,15 @@ class AudioManager {
   /// Decibels of the lowest volume above 0.
   int32_t lowestDeciblesBeforeMute = -20;
 
-  /// A one-shot at emitter's position, appended as its last child, removed after the clip's
-  /// length; nullptr without a clip.
+  /// A one-shot appended as emitter's last child, removed after the clip's length.
   platform::AudioSource* Play(const platform::AudioClipPtr& clip, platform::GameObject& emitter,
                               float volume = 1.0f, float pitch = 1.0f);
   /// A one-shot at a world point, without a parent, removed after the clip's length.
   platform::AudioSource* Play(const platform::AudioClipPtr& clip, const platform::Vec3& point,
                               float volume = 1.0f, float pitch = 1.0f);
   /// A loop in the music group under emitter; the caller destroys its object to stop it.
-  platform::AudioSource* PlayLoop(const platform::AudioClipPtr& clip,
-                                  platform::GameObject& emitter, float volume, float pitch);
+  platform::AudioSource* PlayLoop(const platform::AudioClipPtr& clip, platform::GameObject& emitter,
+                                  float volume, float pitch);
   /// A loop in the music group at a world point; the caller destroys its object to stop it.
   platform::AudioSource* PlayLoop(const platform::AudioClipPtr& clip, const platform::Vec3& point,
                                   float volume, float pitch);

@@ -25,6 +25,7 @@ class Enemy : public Entity {
   using Skin = std::function<void()>;
 
   inline static int32_t kills = 0;
+  /// Puts the kill count back to 0.
   static void resetStatics();
 
   /// The hit-point label (layout).
@@ -37,23 +38,36 @@ class Enemy : public Entity {
   /// The death sequence, once per life: kill count, effects, reward, progress, bonus.
   void destroy() override;
 
+  /// The kind; indexes the spawner's sprite sheets.
   virtual EnemyType getType() const = 0;
+  /// Growth base of the hit points.
   virtual double getHPCoeff() const = 0;
+  /// Multiplier of the level's damage factor.
   virtual double getDamageCoeff() const = 0;
 
+  /// Grants what the installed bonus gives; called by the death sequence.
   void spawnBonus();
   /// Pass a bonus component added to this object; the replaced one's component is destroyed.
   void SetBonusBehaviour(IBonusable* newBonusBehaviour);
+  /// Current hit points.
   int64_t getHP() const { return hp; }
+  /// Damage of its weapon or its ram, fixed when the object was created.
   int64_t getDamage() const { return damage; }
+  /// Growth base of the level's total reward, the same for every kind.
   double getRewardCoeff() const { return 1.08560784; }
+  /// A fresh roll of hit points for the current level; draws from the engine's source.
   int64_t generateHP();
+  /// Damage for the current level.
   int64_t generateDamage();
+  /// This enemy's share of the level's reward with jitter; needs Spawner::enemyCount set.
   int64_t generateReward();
+  /// Normal material, stage 3, and a quarter of the current hit points per stage.
   void setDefaultSkin();
+  /// Shows the sprite of the current stage.
   void updateDefaultSkin();
   /// Starts the hit flash, only while the enemy is active.
   void applyDamageVFX();
+  /// Shows the hit points in the label.
   void formatHP();
 
   void awake() final;

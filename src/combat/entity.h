@@ -17,8 +17,11 @@ class Entity : public platform::Component {
   bool hasTarget = false;
   bool canShoot = false;
 
+  /// Runs the installed find strategy; the frame loop calls it while a battle runs.
   void findEntity();
+  /// Runs the installed move strategy, after findEntity.
   void move();
+  /// Runs the installed shoot strategy, once per physics step.
   void shoot();
   /// Pass a strategy component added to this object; the replaced one's component is destroyed
   /// at the end of the frame.
@@ -28,7 +31,9 @@ class Entity : public platform::Component {
   /// Pass a strategy component added to this object; the replaced one's component is destroyed.
   void SetShootBehaviour(IShootable* newShootBehaviour);
 
+  /// Loses hit points or dies; each actor decides how.
   virtual void takeDamage(int64_t damage) = 0;
+  /// The actor's death.
   virtual void destroy() = 0;
 
   /// Finds and moves every frame while a battle is up and not paused.

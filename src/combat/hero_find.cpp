@@ -1,6 +1,7 @@
 #include "combat/hero_find.h"
 
 #include "hero/vantor.h"
+#include "platform/game_object.h"
 
 namespace nimbrel {
 

@@ -1,5 +1,6 @@
 #include "combat/hero_move.h"
 
+#include "platform/game_object.h"
 #include "platform/time.h"
 
 namespace nimbrel {

@@ -147,6 +147,13 @@ std::vector<EnemySpawnChance> Spawner::getEnemyPattern() {
   return pattern;
 }
 
+EnemyType Spawner::chooseType(const std::vector<EnemySpawnChance>& pattern, int32_t x) {
+  for (const EnemySpawnChance& chance : pattern)
+    if (x < chance.border) return chance.type;
+  // Every pattern ends at 100, so this is never reached for x below 100.
+  return pattern.empty() ? EnemyType::Trapezoid : pattern.back().type;
+}
+
 Vec3 Spawner::getPointInBounds() {
   const Vec3 min = bounds.min();
   const Vec3 max = bounds.max();
@@ -170,13 +177,7 @@ Routine Spawner::spawnEnemy() {
   if (ProgressBar::I) co_await startRoutine(ProgressBar::I->setup());
   const std::vector<EnemySpawnChance> pattern = getEnemyPattern();
   while (remaining > 0) {
-    const int32_t x = platform::random().range(0, 100);
-    for (const EnemySpawnChance& chance : pattern) {
-      if (x < chance.border) {
-        startRoutine(_spawnEnemy(0.5f, chance.type));
-        break;
-      }
-    }
+    startRoutine(_spawnEnemy(0.5f, chooseType(pattern, platform::random().range(0, 100))));
     remaining -= 1;
     const float t = float(remaining) / float(enemyCount);
     co_await platform::WaitSeconds{t > 0.7f ? 0.8f : (t < 0.15f ? 0.3f : t + 0.1f)};

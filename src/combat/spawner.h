@@ -53,6 +53,8 @@ class Spawner : public platform::Component {
   }
   /// The current level's pattern of enemy types with cumulative borders.
   std::vector<EnemySpawnChance> getEnemyPattern();
+  /// The type of the first entry whose border is above x (x from 0 to 99).
+  static EnemyType chooseType(const std::vector<EnemySpawnChance>& pattern, int32_t x);
   /// A spawn point in bounds, moved above the band around the hero's row.
   platform::Vec3 getPosition();
   platform::Vec3 getPointInBounds();

@@ -18,7 +18,9 @@ const std::array<Background::ColorPair, 4> Background::colors = {{
     {{79, 22, 113, 255}, {52, 11, 75, 255}},
 }};
 
-void Background::resetStatics() { ratio = 0.0f; }
+void Background::resetStatics() {
+  ratio = 0.0f;
+}
 
 int Background::colorRow(int32_t gameLevel) {
   if (gameLevel <= 5) return 0;
@@ -30,14 +32,16 @@ int Background::colorRow(int32_t gameLevel) {
 }
 
 namespace {
-Color toColor(const int (&c)[4]) { return Color::rgba8(c[0], c[1], c[2], c[3]); }
+Color toColor(const int (&c)[4]) {
+  return Color::rgba8(c[0], c[1], c[2], c[3]);
+}
 }  // namespace
 
 void Background::awake() {
   const platform::Camera* cam = platform::Camera::main();
   const float h = 2.0f * (cam ? cam->orthographicSize : 5.0f);
-  const float w = h * float(platform::Screen::width()) /
-                  float(std::max(1, platform::Screen::height()));
+  const float w =
+      h * float(platform::Screen::width()) / float(std::max(1, platform::Screen::height()));
   ratio = h / w;
   gameObject().setLocalScale({w + 1.0f, h + 1.0f, 1.0f});
 

@@ -4,6 +4,8 @@
 
 namespace nimbrel {
 
-void DestroyEvent::destroyEvent() { gameObject().destroy(); }
+void DestroyEvent::destroyEvent() {
+  gameObject().destroy();
+}
 
 }  // namespace nimbrel

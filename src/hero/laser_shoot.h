@@ -22,9 +22,11 @@ class LaserShoot : public platform::Component, public IShootable {
   /// Call right after installing: the looping sound and the damage per physics step.
   void setPrors(SoundType soundType, int64_t damage);
 
+  /// Keeps the beam on while the shooter can shoot and has a target, else switches it off.
   void shoot() override;
   platform::Component* strategyComponent() override { return this; }
 
+  /// Whether the beam is on.
   bool laserActive() const { return isLaserActive; }
 
   void awake() override;

@@ -8,10 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/object.h"
-
-namespace nimbrel::platform {
-struct Gradient;
-}
+#include "platform/particle_system.h"
 
 namespace nimbrel {
 

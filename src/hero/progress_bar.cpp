@@ -15,8 +15,8 @@
 namespace nimbrel {
 
 using platform::GameObject;
-using platform::Ref;
 using platform::RectTransform;
+using platform::Ref;
 using platform::UIText;
 
 namespace {
@@ -30,7 +30,9 @@ void setBadgeLabel(RectTransform* badge, const std::string& text) {
   if (auto* t = label ? label->getComponent<UIText>() : nullptr) t->setText(text);
 }
 
-float widthOf(const Ref<RectTransform>& r) { return r ? r->size().x : 0.0f; }
+float widthOf(const Ref<RectTransform>& r) {
+  return r ? r->size().x : 0.0f;
+}
 }  // namespace
 
 void ProgressBar::resetStatics() {

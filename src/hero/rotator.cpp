@@ -5,6 +5,8 @@
 
 namespace nimbrel {
 
-void Rotator::update() { gameObject().rotate(-rotationSpeed * platform::Time::deltaTime()); }
+void Rotator::update() {
+  gameObject().rotate(-rotationSpeed * platform::Time::deltaTime());
+}
 
 }  // namespace nimbrel

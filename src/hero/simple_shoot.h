@@ -27,6 +27,7 @@ class SimpleShoot : public platform::Component, public IShootable {
   void setProps(BulletType bulletType, SoundType soundType, int64_t damage, float bulletSpeed,
                 float maxDelay);
 
+  /// Gathers the physics step's time and fires a volley with its sound when due.
   void shoot() override;
   platform::Component* strategyComponent() override { return this; }
   /// One volley, without timing or sound.

@@ -53,9 +53,13 @@ void Vantor::awake() {
   canShoot = true;
 }
 
-void Vantor::start() { setRotationSpeed(float(platform::store().getInt(kSpeedKey, 0))); }
+void Vantor::start() {
+  setRotationSpeed(float(platform::store().getInt(kSpeedKey, 0)));
+}
 
-void Vantor::onEnable() { isDestroying = false; }
+void Vantor::onEnable() {
+  isDestroying = false;
+}
 
 void Vantor::prepare() {
   const int32_t level = platform::store().getInt(kLevelKey, 0);
@@ -244,8 +248,8 @@ Routine Vantor::quickMove(Vec3 endPos) {
   const float time = 0.9f;
   Vec3 yVelocity;
   while (elapsedTime < time) {
-    setPosition(Vec3::smoothDamp(position(), endPos, yVelocity, smoothTime,
-                                 platform::Time::deltaTime()));
+    setPosition(
+        Vec3::smoothDamp(position(), endPos, yVelocity, smoothTime, platform::Time::deltaTime()));
     elapsedTime += platform::Time::unscaledDeltaTime();
     co_await platform::NextFrame{};
   }

@@ -11,8 +11,8 @@
 
 namespace nimbrel::platform {
 
-/// One start of a clip on a device channel. A handle of a sound that has ended no longer
-/// matches its channel, so it can never stop or change a later sound on the same channel.
+/// One start of a clip on a channel; keep it to stop or change exactly that sound.
+// The serial makes the handle of an ended sound miss a later sound on the same channel.
 struct AudioVoice {
   int32_t channel = -1;
   uint64_t serial = 0;
@@ -28,17 +28,15 @@ struct PlayingSound {
   bool loop = false;
 };
 
-/// The audio output: clips play on channels, each at its own linear gain (0 to 1).
-/// Channels are kept here, the same for every backend; a backend only makes the sound.
-/// Main thread only.
+/// The audio output: clips on channels, each at a linear gain 0 to 1; main thread only.
+// Channels are kept here, the same for every backend; a backend only makes the sound.
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  /// Starts clip on a free channel (adding channels when all are busy); an empty handle when
-  /// the clip has no samples or the backend refused it.
+  /// Starts clip on a free channel, adding channels when all are busy; check the handle.
   AudioVoice start(const AudioClip& clip, float gain, bool loop);
   /// Changes the gain of a sound still playing.
   void setGain(AudioVoice voice, float gain);
@@ -79,8 +77,8 @@ class AudioDevice {
   uint64_t nextSerial_ = 1;
 };
 
-/// Plays nothing but keeps channels, gains and ends exactly as a sounding device would: a
-/// one-shot ends once its clip's length has passed on the given clock (seconds).
+/// Silent, but a one-shot ends once its clip's length has passed on clock (seconds).
+// Keeps channels and gains exactly as the sounding device does, for headless runs and tests.
 class SilentAudioDevice final : public AudioDevice {
  public:
   explicit SilentAudioDevice(std::function<double()> clock = {});
@@ -98,8 +96,8 @@ class SilentAudioDevice final : public AudioDevice {
   std::vector<std::optional<double>> endsAt_;  // per channel; empty while idle or looping
 };
 
-/// The SDL2_mixer device when the machine has audio output, else the silent device (one info
-/// line in the log says so). The device must outlive every mixer and scene that uses it.
+/// The SDL2_mixer device, or the silent one without audio output; keep it past every scene.
+// The fallback writes one info line to the log and never fails.
 std::unique_ptr<AudioDevice> openAudioDevice();
 
 }  // namespace nimbrel::platform

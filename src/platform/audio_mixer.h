@@ -13,9 +13,8 @@ namespace nimbrel::platform {
 /// The mixer's output groups; Music and Sound route into Master.
 enum class AudioMixerGroup { Master, Music, Sound };
 
-/// Output groups with one volume parameter in decibels each ("MasterVolume", "MusicVolume",
-/// "SoundVolume", 0 dB at first). Every sound started through it plays at its volume times
-/// the linear gain of its group chain, re-applied whenever a parameter changes.
+/// Output groups with their volume parameters in dB ("MasterVolume", "MusicVolume", "SoundVolume").
+// Every sound plays at its volume times the gain of its group chain, re-applied on each change.
 class AudioMixer {
  public:
   /// The device must outlive the mixer.

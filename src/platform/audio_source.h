@@ -7,8 +7,8 @@
 
 namespace nimbrel::platform {
 
-/// Plays a clip through the scene's mixer. Set the fields, then play(); they are read when it
-/// starts. Stops when stopped, disabled, deactivated or destroyed.
+/// Plays a clip through the scene's mixer: set the fields, then play(); they are read then.
+// It stops when stopped, disabled, deactivated or destroyed.
 class AudioSource final : public Component {
  public:
   ~AudioSource() override;
@@ -21,8 +21,7 @@ class AudioSource final : public Component {
   bool loop = false;
   AudioMixerGroup outputGroup = AudioMixerGroup::Master;
 
-  /// Starts the clip from its beginning (a playing one restarts); nothing while the source is
-  /// disabled or inactive, without a clip or without a mixer in the scene's services.
+  /// Starts from the beginning; nothing while inactive, disabled, without clip or mixer.
   void play();
   void stop();
   bool isPlaying() const;

@@ -65,3 +65,6 @@ class Component : public Object {
 };
 
 }  // namespace nimbrel::platform
+
+// Component::getComponent is defined with GameObject; every user of a component gets it.
+#include "platform/game_object.h"  // IWYU pragma: export

@@ -19,7 +19,18 @@ namespace {
 constexpr char kFontDir[] = "/usr/share/fonts/truetype/dejavu/";
 constexpr int kMaxPixelSize = 512;
 
-const Font* measuringFont = nullptr;
+// Fonts that measure UIText, the newest last; when one goes the one before it takes over.
+std::vector<const Font*> measuringFonts;
+
+void measureWith(const Font* f) {
+  if (!f) {
+    UIText::measure = nullptr;
+    return;
+  }
+  UIText::measure = [f](const std::string& text, float size, bool bold) {
+    return f->measure(text, size, bold);
+  };
+}
 
 bool readable(const std::string& path) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -105,13 +116,16 @@ Font::Font(const std::string& overridePath) {
 }
 
 Font::~Font() {
-  if (measuringFont == this) {
-    UIText::measure = nullptr;
-    measuringFont = nullptr;
-  }
+  auto it = std::find(measuringFonts.begin(), measuringFonts.end(), this);
+  if (it == measuringFonts.end()) return;
+  bool wasNewest = it + 1 == measuringFonts.end();
+  measuringFonts.erase(it);
+  if (wasNewest) measureWith(measuringFonts.empty() ? nullptr : measuringFonts.back());
 }
 
-const std::string& Font::path(bool bold) const { return impl_->paths[bold ? 1 : 0]; }
+const std::string& Font::path(bool bold) const {
+  return impl_->paths[bold ? 1 : 0];
+}
 
 float Font::measure(const std::string& text, float pixelSize, bool bold) const {
   if (text.empty() || !(pixelSize > 0.0f)) return 0.0f;
@@ -141,10 +155,9 @@ SDL_Surface* Font::render(const std::string& text, int pixelSize, bool bold, Ali
 }
 
 void Font::installAsMeasure() {
-  measuringFont = this;
-  UIText::measure = [this](const std::string& text, float size, bool bold) {
-    return measure(text, size, bold);
-  };
+  std::erase(measuringFonts, this);
+  measuringFonts.push_back(this);
+  measureWith(this);
 }
 
 }  // namespace nimbrel::platform

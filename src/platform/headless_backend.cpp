@@ -14,7 +14,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void onStopSignal(int) { stopRequested = 1; }
+extern "C" void onStopSignal(int) {
+  stopRequested = 1;
+}
 
 // Installs the stop handlers for the life of a run and puts the old ones back after.
 class StopSignals {
@@ -69,7 +71,9 @@ HeadlessBackend::HeadlessBackend(RunOptions options)
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-void HeadlessBackend::requestStop() { stopRequested = 1; }
+void HeadlessBackend::requestStop() {
+  stopRequested = 1;
+}
 
 void HeadlessBackend::applyScreenSize(Scene& scene) const {
   scene.setScreenSize(kLogicalWidth, logicalHeight(options_.width, options_.height));
@@ -84,7 +88,9 @@ void HeadlessBackend::step(Scene& scene, int n) {
   }
 }
 
-void HeadlessBackend::setFocus(Scene& scene, bool focused) { focus_.report(scene, focused); }
+void HeadlessBackend::setFocus(Scene& scene, bool focused) {
+  focus_.report(scene, focused);
+}
 
 HeadlessBackend::Offscreen& HeadlessBackend::offscreen(Scene& scene) {
   if (!offscreen_) {
@@ -93,6 +99,10 @@ HeadlessBackend::Offscreen& HeadlessBackend::offscreen(Scene& scene) {
   applyScreenSize(scene);
   SDL_RenderSetLogicalSize(offscreen_->sdl, scene.screenWidth(), scene.screenHeight());
   return *offscreen_;
+}
+
+const Renderer* HeadlessBackend::renderer() const {
+  return offscreen_ ? offscreen_->renderer.get() : nullptr;
 }
 
 Image HeadlessBackend::capture(Scene& scene) {

@@ -9,6 +9,7 @@
 namespace nimbrel::platform {
 
 class Font;
+class Renderer;
 
 /// Runs the frame loop without a window, on a fixed frame time. Draws only when a picture is
 /// asked for, on an offscreen software renderer made then. Tests and benchmarks drive it
@@ -38,6 +39,8 @@ class HeadlessBackend final : public Backend {
   /// Draws the scene as it stands and saves it as PNG; false when it cannot.
   bool screenshot(Scene& scene, const std::string& path);
   const Font& font() const { return *font_; }
+  /// The offscreen renderer, once a picture has been asked for.
+  const Renderer* renderer() const;
 
  private:
   struct Offscreen;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/collider.h"
@@ -32,6 +33,7 @@ constexpr float kMinDoubleArea = 4.0f * b2_epsilon;
 
 // What a collider's shapes were last built from, so they are rebuilt only when it changes.
 struct ShapeSource {
+  bool built = false;
   Collider::Shape kind = Collider::Shape::Circle;
   float radius = -1.0f;
   Vec2 size;
@@ -40,10 +42,11 @@ struct ShapeSource {
   std::vector<Vec2> points;
 
   bool matches(const Collider& c, Vec2 s) const {
-    return kind == c.shape && radius == c.radius && size == c.size && offset == c.offset &&
+    return built && kind == c.shape && radius == c.radius && size == c.size && offset == c.offset &&
            scale == s && (c.shape != Collider::Shape::Polygon || points == c.points);
   }
   void assign(const Collider& c, Vec2 s) {
+    built = true;
     kind = c.shape;
     radius = c.radius;
     size = c.size;
@@ -158,9 +161,10 @@ struct Body {
   b2Transform xf;
   float angle = 0.0f;  // radians, as xf holds it
   b2AABB aabb;
-  int32_t treeProxy = -1;       // the tree world's proxy
-  b2Body* body = nullptr;       // the body world's body
-  bool fixturesStale = true;    // the body world's fixtures no longer match the shapes
+  int32_t treeProxy = -1;     // the tree world's proxy
+  int32_t group = -1;         // and the tree it is in
+  b2Body* body = nullptr;     // the body world's body
+  bool fixturesStale = true;  // the body world's fixtures no longer match the shapes
   uint16_t fixtureCategory = 0;
   uint16_t fixtureMask = 0;
 
@@ -194,10 +198,6 @@ b2AABB boundsOf(const Body& b) {
     box.Combine(piece);
   }
   return box;
-}
-
-bool filtersPass(const Body& a, const Body& b) {
-  return (a.mask & b.category) != 0 && (b.mask & a.category) != 0;
 }
 
 bool shapesOverlap(const Body& a, const Body& b) {
@@ -239,7 +239,7 @@ class Box2dWorldBase : public PhysicsWorld {
     b.collider = &c;
     b.serial = nextSerial_++;
     if (nextSerial_ == 0) nextSerial_ = 1;
-    b.source = ShapeSource{};
+    b.source.built = false;  // the slot may have held another collider
     b.active = false;
     c.proxy = index;
     attach(index);
@@ -299,55 +299,65 @@ class Box2dWorldBase : public PhysicsWorld {
   uint32_t nextSerial_ = 1;
 };
 
-void* asUserData(int32_t index) { return reinterpret_cast<void*>(uintptr_t(index)); }
-int32_t fromUserData(void* data) { return int32_t(reinterpret_cast<uintptr_t>(data)); }
+void* asUserData(int32_t index) {
+  return reinterpret_cast<void*>(uintptr_t(index));
+}
+int32_t fromUserData(void* data) {
+  return int32_t(reinterpret_cast<uintptr_t>(data));
+}
 
-// Box2D's broadphase tree and exact overlap test, without a b2World.
+// Box2D's broadphase tree and exact overlap test, without a b2World. Colliders are grouped in
+// one tree per category value, so a collider looks only among those its mask can touch.
 class TreePhysicsWorld final : public Box2dWorldBase {
  public:
   void step(std::vector<ContactEvent>& out) override {
     for (size_t i = 0; i < bodies_.size(); ++i)
       if (bodies_[i].serial != 0) sync(int32_t(i));
     current_.clear();
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-      const Body& b = bodies_[i];
-      if (!b.takesPart() || b.mask == 0) continue;
-      PairQuery q{this, int32_t(i)};
-      tree_.Query(&q, b.aabb);
-    }
+    for (size_t i = 0; i < bodies_.size(); ++i)
+      if (bodies_[i].takesPart()) findPairs(int32_t(i));
     report(current_, out);
   }
 
-  void queryCircle(Vec2 center, float radius, uint16_t mask,
-                   std::vector<Collider*>& out) override {
+  void queryCircle(Vec2 center, float radius, uint16_t mask, std::vector<Collider*>& out) override {
     out.clear();
-    ProbeQuery q{this, {}, mask, &out};
+    ProbeQuery q{this, nullptr, {}, &out};
     q.probe.m_p = {center.x, center.y};
     q.probe.m_radius = radius;
     b2AABB box;
     box.lowerBound = {center.x - radius, center.y - radius};
     box.upperBound = {center.x + radius, center.y + radius};
-    tree_.Query(&q, box);
+    for (auto& g : groups_) {
+      if ((g->category & mask) == 0) continue;
+      q.group = g.get();
+      g->tree.Query(&q, box);
+    }
   }
 
  private:
+  struct Group {
+    explicit Group(uint16_t c) : category(c) {}
+    uint16_t category;
+    b2DynamicTree tree;
+  };
   struct PairQuery {
     TreePhysicsWorld* world;
+    const Group* group;
     int32_t self;
+    bool sameGroup;
     bool QueryCallback(int32_t proxy) {
-      world->consider(self, fromUserData(world->tree_.GetUserData(proxy)));
+      world->consider(self, fromUserData(group->tree.GetUserData(proxy)), sameGroup);
       return true;
     }
   };
   struct ProbeQuery {
     TreePhysicsWorld* world;
+    const Group* group;
     b2CircleShape probe;
-    uint16_t mask;
     std::vector<Collider*>* out;
     bool QueryCallback(int32_t proxy) {
-      const Body& b = world->bodies_[size_t(fromUserData(world->tree_.GetUserData(proxy)))];
-      if ((b.category & mask) != 0 && b.collider->isActiveAndEnabled() && overlapsProbe(b, probe))
-        out->push_back(b.collider);
+      const Body& b = world->bodies_[size_t(fromUserData(group->tree.GetUserData(proxy)))];
+      if (b.collider->isActiveAndEnabled() && overlapsProbe(b, probe)) out->push_back(b.collider);
       return true;
     }
   };
@@ -356,32 +366,55 @@ class TreePhysicsWorld final : public Box2dWorldBase {
   void detach(int32_t index) override { dropProxy(bodies_[size_t(index)]); }
 
   void dropProxy(Body& b) {
-    if (b.treeProxy >= 0) tree_.DestroyProxy(b.treeProxy);
+    if (b.treeProxy >= 0) groups_[size_t(b.group)]->tree.DestroyProxy(b.treeProxy);
     b.treeProxy = -1;
+    b.group = -1;
+  }
+
+  int32_t groupOf(uint16_t category) {
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (groups_[g]->category == category) return int32_t(g);
+    groups_.push_back(std::make_unique<Group>(category));
+    return int32_t(groups_.size() - 1);
   }
 
   void sync(int32_t index) {
     Body& b = bodies_[size_t(index)];
     readCollider(b, scratch_);
-    if (!b.takesPart()) return dropProxy(b);
+    if (!b.takesPart() || (b.group >= 0 && groups_[size_t(b.group)]->category != b.category))
+      dropProxy(b);
+    if (!b.takesPart()) return;
     b2Vec2 oldCenter = b.aabb.GetCenter();
     b.aabb = boundsOf(b);
-    if (b.treeProxy < 0)
-      b.treeProxy = tree_.CreateProxy(b.aabb, asUserData(index));
-    else
-      tree_.MoveProxy(b.treeProxy, b.aabb, b.aabb.GetCenter() - oldCenter);
+    if (b.treeProxy < 0) {
+      b.group = groupOf(b.category);
+      b.treeProxy = groups_[size_t(b.group)]->tree.CreateProxy(b.aabb, asUserData(index));
+    } else {
+      groups_[size_t(b.group)]->tree.MoveProxy(b.treeProxy, b.aabb, b.aabb.GetCenter() - oldCenter);
+    }
   }
 
-  // Each pair is met from both sides; it is taken from the side with the lower slot.
-  void consider(int32_t i, int32_t j) {
-    if (j <= i) return;
+  // A pair is looked for from the side of the lower category, and within one category from the
+  // lower slot, so that each is found once.
+  void findPairs(int32_t i) {
+    const Body& a = bodies_[size_t(i)];
+    for (auto& g : groups_) {
+      if ((g->category & a.mask) == 0 || g->category < a.category) continue;
+      PairQuery q{this, g.get(), i, g->category == a.category};
+      g->tree.Query(&q, a.aabb);
+    }
+  }
+
+  void consider(int32_t i, int32_t j, bool sameGroup) {
+    if (sameGroup && j <= i) return;
     const Body& a = bodies_[size_t(i)];
     const Body& b = bodies_[size_t(j)];
-    if (!filtersPass(a, b) || !b2TestOverlap(a.aabb, b.aabb) || !shapesOverlap(a, b)) return;
+    if ((b.mask & a.category) == 0 || !b2TestOverlap(a.aabb, b.aabb) || !shapesOverlap(a, b))
+      return;
     current_.push_back(makePair(i, j));
   }
 
-  b2DynamicTree tree_;
+  std::vector<std::unique_ptr<Group>> groups_;
   std::vector<Pair> current_;
 };
 
@@ -403,8 +436,7 @@ class BodyPhysicsWorld final : public Box2dWorldBase, public b2ContactListener {
     report(current_, out);
   }
 
-  void queryCircle(Vec2 center, float radius, uint16_t mask,
-                   std::vector<Collider*>& out) override {
+  void queryCircle(Vec2 center, float radius, uint16_t mask, std::vector<Collider*>& out) override {
     out.clear();
     ProbeQuery q(this, mask, &out);
     q.probe.m_p = {center.x, center.y};
@@ -438,8 +470,7 @@ class BodyPhysicsWorld final : public Box2dWorldBase, public b2ContactListener {
       identity.SetIdentity();
       if (!b2TestOverlap(&probe, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform()))
         return true;
-      if (std::find(out->begin(), out->end(), b.collider) == out->end())
-        out->push_back(b.collider);
+      if (std::find(out->begin(), out->end(), b.collider) == out->end()) out->push_back(b.collider);
       return true;
     }
     BodyPhysicsWorld* world;

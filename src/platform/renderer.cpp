@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/particle_system.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr uint64_t kSpriteKeepFrames = 600;
 constexpr uint64_t kTextKeepFrames = 120;
 
-Uint8 byte(float v) { return Uint8(std::lround(clamp01(v) * 255.0f)); }
+Uint8 byte(float v) {
+  return Uint8(std::lround(clamp01(v) * 255.0f));
+}
 
 SDL_Color toSdl(const Color& c, float alpha = 1.0f) {
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha)};
@@ -98,6 +101,9 @@ struct Renderer::Impl {
   std::unordered_map<uint64_t, Cached> sprites;
   std::unordered_map<uint64_t, Cached> flashes;
   std::map<TextKey, Cached> texts;
+  Cached dot;  // the soft dot of particles without a sprite
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
   uint64_t frame = 0;
 
   // What the frame being drawn sees.
@@ -108,6 +114,7 @@ struct Renderer::Impl {
   float ppu = 1.0f;  // screen units per world unit
 
   ~Impl() {
+    if (dot.texture) SDL_DestroyTexture(dot.texture);
     releaseAll(sprites);
     releaseAll(flashes);
     releaseAll(texts);
@@ -192,7 +199,22 @@ struct Renderer::Impl {
     copy(*t, nullptr, dst, color, angle);
   }
 
+  const Cached* softDot() {
+    if (dot.texture) return &dot;
+    constexpr int kSize = 32;
+    Image img(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float d = std::hypot(x + 0.5f - kSize * 0.5f, y + 0.5f - kSize * 0.5f) / (kSize * 0.5f);
+        float a = clamp01(1.0f - d);
+        img.at(x, y) = Image::pack({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
+      }
+    dot = {upload(img, false), nullptr, kSize, kSize, 0};
+    return dot.texture ? &dot : nullptr;
+  }
+
   void draw(const Scene& scene);
+  void drawParticles(const ParticleSystem& ps);
   void drawWorld(const Scene& scene, const Camera& cam);
   void drawSprite(const SpriteRenderer& r);
   void drawGradient(const SpriteRenderer& r);
@@ -247,6 +269,8 @@ void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
       items.push_back({l->sortingOrder, c});
     else if (auto* t = dynamic_cast<const TextMesh*>(c))
       items.push_back({t->sortingOrder, c});
+    else if (auto* p = dynamic_cast<const ParticleSystem*>(c))
+      items.push_back({p->sortingOrder, c});
   }
   // Creation order breaks ties: the scene lists components in the order they were made.
   std::stable_sort(items.begin(), items.end(),
@@ -258,7 +282,44 @@ void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
       drawLine(*l);
     else if (auto* t = dynamic_cast<const TextMesh*>(it.c))
       drawTextMesh(*t);
+    else if (auto* p = dynamic_cast<const ParticleSystem*>(it.c))
+      drawParticles(*p);
   }
+}
+
+// One textured quad per particle, all in one call.
+void Renderer::Impl::drawParticles(const ParticleSystem& ps) {
+  if (ps.particles().empty()) return;
+  const Cached* t = ps.sprite ? spriteTexture(*ps.sprite, false) : softDot();
+  if (!t) return;
+  float aspect = float(t->h) / float(t->w);
+  vertices.clear();
+  indices.clear();
+  for (const Particle& p : ps.particles()) {
+    SDL_Color c = toSdl(p.color);
+    if (c.a == 0 || p.size <= 0.0f) continue;
+    SDL_FPoint centre = toScreen(p.position);
+    float hw = p.size * ppu * 0.5f;
+    float hh = hw * aspect;
+    float r = -p.rotation * 3.14159265f / 180.0f;  // screen y points down
+    float cs = std::cos(r);
+    float sn = std::sin(r);
+    int base = int(vertices.size());
+    const float corner[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (auto& k : corner) {
+      float x = k[0] * hw;
+      float y = k[1] * hh;
+      vertices.push_back({{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs},
+                          c,
+                          {(k[0] + 1.0f) * 0.5f, (k[1] + 1.0f) * 0.5f}});
+    }
+    for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(base + i);
+  }
+  if (vertices.empty()) return;
+  SDL_SetTextureColorMod(t->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t->texture, 255);
+  SDL_RenderGeometry(sdl, t->texture, vertices.data(), int(vertices.size()), indices.data(),
+                     int(indices.size()));
 }
 
 void Renderer::Impl::drawSprite(const SpriteRenderer& r) {
@@ -283,10 +344,11 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
   const GameObject& o = r.gameObject();
   SDL_Color top = toSdl(times(r.material->getColor("_ColorTop"), r.color));
   SDL_Color bot = toSdl(times(r.material->getColor("_ColorBot"), r.color));
-  const Vec3 corners[4] = {{-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f},
-                           {0.5f, -0.5f, 0.0f}};
+  const Vec3 corners[4] = {
+      {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
   SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {toScreen(o.transformPoint(corners[i])), i < 2 ? top : bot, {}};
+  for (int i = 0; i < 4; ++i)
+    v[i] = {toScreen(o.transformPoint(corners[i])), i < 2 ? top : bot, {}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
 }
@@ -390,8 +452,8 @@ void Renderer::Impl::drawText(const UIText& t, const Rect& r, float alpha, float
     anchorX = 1.0f;
     x = box.x + box.w;
   }
-  drawString(t.text, t.fontSize * k, t.bold, fontAlign(t.align), color,
-             {x, box.y + box.h * 0.5f}, anchorX, 0.0f);
+  drawString(t.text, t.fontSize * k, t.bold, fontAlign(t.align), color, {x, box.y + box.h * 0.5f},
+             anchorX, 0.0f);
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, const Font* font) : impl_(std::make_unique<Impl>()) {
@@ -401,7 +463,9 @@ Renderer::Renderer(SDL_Renderer* sdl, const Font* font) : impl_(std::make_unique
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw(const Scene& scene) { impl_->draw(scene); }
+void Renderer::draw(const Scene& scene) {
+  impl_->draw(scene);
+}
 
 Image Renderer::readPixels() const {
   SDL_Renderer* sdl = impl_->sdl;
@@ -431,6 +495,24 @@ bool Renderer::savePng(const std::string& path) const {
   if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
   SDL_FreeSurface(s);
   return ok;
+}
+
+Image Renderer::loadPng(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return {};
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!argb) return {};
+  Image img(argb->w, argb->h);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
+                                                  size_t(y) * size_t(argb->pitch));
+    std::copy(row, row + argb->w, img.pixels.begin() + ptrdiff_t(size_t(y) * size_t(argb->w)));
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return img;
 }
 
 size_t Renderer::cachedTextures() const {

@@ -32,6 +32,8 @@ class Renderer {
   bool savePng(const std::string& path) const;
   /// Textures held for sprites and texts.
   size_t cachedTextures() const;
+  /// Reads a PNG file back into an image; empty when it cannot.
+  static Image loadPng(const std::string& path);
 
  private:
   struct Impl;

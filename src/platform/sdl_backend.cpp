@@ -163,6 +163,11 @@ struct SdlBackend::Impl {
   void openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
     videoUp = true;
+    // SDL falls back on drivers that show nothing; they count only when asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+      noDisplay("no display found");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -201,8 +206,8 @@ struct SdlBackend::Impl {
 
   void pace(Scene& scene, Uint64 frameStart) {
     int fps = scene.targetFrameRate > 0 ? scene.targetFrameRate : 60;
-    double spent = double(SDL_GetPerformanceCounter() - frameStart) /
-                   double(SDL_GetPerformanceFrequency());
+    double spent =
+        double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
     double left = 1.0 / fps - spent;
     if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
   }
@@ -261,11 +266,17 @@ void SdlBackend::open(Scene& scene, const RunOptions& options) {
     Log::info(std::string("window open, renderer ") + info.name);
 }
 
-bool SdlBackend::step(Scene& scene) { return impl_->step(scene); }
+bool SdlBackend::step(Scene& scene) {
+  return impl_->step(scene);
+}
 
-void SdlBackend::close() { impl_->close(); }
+void SdlBackend::close() {
+  impl_->close();
+}
 
-bool SdlBackend::isOpen() const { return impl_->sdl != nullptr; }
+bool SdlBackend::isOpen() const {
+  return impl_->sdl != nullptr;
+}
 
 int SdlBackend::run(Scene& scene, const RunOptions& options) {
   open(scene, options);
@@ -290,9 +301,16 @@ void SdlBackend::pushEvent(const WindowEvent& w) const {
     case K::MouseDown:
     case K::MouseUp:
       e.type = w.kind == K::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      e.button = {e.type, 0, id, mouseId, SDL_BUTTON_LEFT,
-                  Uint8(w.kind == K::MouseDown ? SDL_PRESSED : SDL_RELEASED), 1, 0,
-                  int(w.x), int(w.y)};
+      e.button = {e.type,
+                  0,
+                  id,
+                  mouseId,
+                  SDL_BUTTON_LEFT,
+                  Uint8(w.kind == K::MouseDown ? SDL_PRESSED : SDL_RELEASED),
+                  1,
+                  0,
+                  int(w.x),
+                  int(w.y)};
       break;
     case K::MouseMove:
       e.type = SDL_MOUSEMOTION;
@@ -333,14 +351,25 @@ void SdlBackend::pushEvent(const WindowEvent& w) const {
   SDL_PushEvent(&e);
 }
 
+Image SdlBackend::capture(Scene& scene) {
+  if (!impl_->renderer) return {};
+  impl_->fitLogicalSize(scene);
+  impl_->renderer->draw(scene);
+  return impl_->renderer->readPixels();
+}
+
 std::string SdlBackend::rendererName() const {
   SDL_RendererInfo info;
   if (!impl_->sdl || SDL_GetRendererInfo(impl_->sdl, &info) != 0) return "";
   return info.name;
 }
 
-bool SdlBackend::focused() const { return impl_->events.focus().focused(); }
+bool SdlBackend::focused() const {
+  return impl_->events.focus().focused();
+}
 
-int64_t SdlBackend::framesRun() const { return impl_->frames; }
+int64_t SdlBackend::framesRun() const {
+  return impl_->frames;
+}
 
 }  // namespace nimbrel::platform

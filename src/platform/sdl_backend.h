@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/image.h"
 
 namespace nimbrel::platform {
 
@@ -75,6 +76,8 @@ class SdlBackend final : public Backend {
   /// Queues a synthetic device event in the system's own queue, as the device would send it:
   /// mouse positions in window coordinates, fingers at 0 to 1 across the window.
   void pushEvent(const WindowEvent& e) const;
+  /// Draws the scene as it stands into the window's back buffer and reads it back.
+  Image capture(Scene& scene);
   /// The name of the SDL renderer in use ("software", "opengl", ...).
   std::string rendererName() const;
   bool focused() const;

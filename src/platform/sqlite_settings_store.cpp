@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -141,6 +142,23 @@ std::string backupStamp(const Clock* clock) {
   return stamp;
 }
 
+bool anyFileOf(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return true;
+  return std::any_of(std::begin(kSidecars), std::end(kSidecars), [&](const char* sidecar) {
+    return std::filesystem::exists(path + sidecar, ec);
+  });
+}
+
+// SQLite deletes the -wal file beside an empty database, and with it whatever it held.
+bool isEmptyBesideAWal(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size != 0) return false;
+  const auto walSize = std::filesystem::file_size(path + "-wal", ec);
+  return !ec && walSize > 0;
+}
+
 struct MoveResult {
   std::string backup;  // empty when the file could not be moved
   std::string error;
@@ -151,6 +169,7 @@ MoveResult moveAside(const std::string& path, const Clock* clock) {
   const std::string base = path + ".damaged-" + backupStamp(clock);
   for (int attempt = 1; attempt <= kMaxBackupAttempts; ++attempt) {
     const std::string backup = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    if (anyFileOf(backup)) continue;
     const int rc = moveNoReplace(path, backup);
     if (rc == EEXIST) continue;
     if (rc != 0) return {"", "cannot move it: " + std::string(std::strerror(rc))};
@@ -243,6 +262,7 @@ OpenResult SqliteSettingsStore::Impl::openWaitingForOthers() {
 
 OpenResult SqliteSettingsStore::Impl::open() {
   close();
+  if (isEmptyBesideAWal(path)) return {OpenOutcome::Damaged, "empty, beside a -wal file", false};
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -465,6 +485,7 @@ bool SqliteSettingsStore::persistent() const {
 }
 
 bool SqliteSettingsStore::fileIsSound(const std::string& path) {
+  if (isEmptyBesideAWal(path)) return false;  // opening it would delete the -wal file
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   const Db db(raw);

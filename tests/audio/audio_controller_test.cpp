@@ -90,9 +90,8 @@ TEST_F(AudioTest, SetVolumeTurnsAVolumeIntoDecibels) {
     float decibels;
   };
   const Row rows[] = {
-      {100, -20, 0},   {75, -20, -5},    {50, -20, -10}, {25, -20, -15},   {5, -20, -19},
-      {1, -20, -20},   {0, -20, -100},   {19, -20, -17}, {50, -40, -20},   {1, -40, -40},
-      {0, -40, -100},  {100, -40, 0},
+      {100, -20, 0},  {75, -20, -5},  {50, -20, -10}, {25, -20, -15}, {5, -20, -19},  {1, -20, -20},
+      {0, -20, -100}, {19, -20, -17}, {50, -40, -20}, {1, -40, -40},  {0, -40, -100}, {100, -40, 0},
   };
   const std::pair<AudioChannel, const char*> channels[] = {
       {AudioChannel::Master, "MasterVolume"},
@@ -101,8 +100,8 @@ TEST_F(AudioTest, SetVolumeTurnsAVolumeIntoDecibels) {
   };
   for (const Row& row : rows) {
     for (const auto& [channel, name] : channels) {
-      SCOPED_TRACE(testing::Message() << "volume " << row.volume << ", lowest " << row.lowest
-                                      << ", " << name);
+      SCOPED_TRACE(testing::Message()
+                   << "volume " << row.volume << ", lowest " << row.lowest << ", " << name);
       for (const auto& [c, other] : channels) r.mixer.setFloat(other, 7.0f);
       manager.lowestDeciblesBeforeMute = row.lowest;
       manager.SetVolume(channel, row.volume);

@@ -33,6 +33,27 @@
 
 namespace nimbrel::testing {
 
+/// An actor without kind: records hits, exposes its installed strategies.
+class ProbeEntity : public Entity {
+ public:
+  void takeDamage(int64_t damage) override { taken += damage; }
+  void destroy() override { ++destroyed; }
+  platform::Component* find() const { return findBehaviour.component(); }
+  platform::Component* mover() const { return moveBehaviour.component(); }
+  platform::Component* gun() const { return shootBehaviour.component(); }
+  int64_t taken = 0;
+  int destroyed = 0;
+};
+
+/// Haptic requests, in order.
+class RecordingHaptics : public platform::Haptics {
+ public:
+  bool enabled() const override { return true; }
+  void setEnabled(bool) override {}
+  void play(platform::HapticPattern p) override { played.push_back(p); }
+  std::vector<platform::HapticPattern> played;
+};
+
 /// A small battle scene: camera, audio, progress bar and a spawner with sprites, materials,
 /// effect, bullet and enemy templates. The spawner's pools exist but no spawn loop runs.
 class CombatScene {
@@ -115,21 +136,44 @@ class CombatScene {
     return spawner->sheets[size_t(type)].sheet[size_t(entry)];
   }
 
+  /// An actor with the given strategies added and installed in this order.
+  template <class Find, class Move, class Shoot>
+  ProbeEntity* addActor(platform::Vec3 at = {}) {
+    auto* o = scene.createObject("Actor");
+    o->setPosition(at);
+    auto* actor = o->addComponent<ProbeEntity>();
+    actor->SetFindBehaviour(o->addComponent<Find>());
+    actor->SetMoveBehaviour(o->addComponent<Move>());
+    actor->SetShootBehaviour(o->addComponent<Shoot>());
+    return actor;
+  }
+
+  /// Active bullets of a pool, in pool order.
+  std::vector<platform::GameObject*> activeBullets(BulletType type) const {
+    std::vector<platform::GameObject*> out;
+    for (auto& r : (*spawner->bullets)[size_t(type)])
+      if (r && r->activeInHierarchy()) out.push_back(r.get());
+    return out;
+  }
+
   platform::MemorySettingsStore store;
   platform::FakeClock clock;
+  RecordingHaptics haptics;
   platform::Scene scene;
   AudioManager audio;
   std::vector<platform::AudioClipPtr> clips;
   platform::Ref<Spawner> spawner;
   platform::Ref<ProgressBar> progressBar;
   platform::MaterialPtr flash = platform::Material::make("flash", platform::Material::Kind::Flash);
-  platform::MaterialPtr normal = platform::Material::make("normal", platform::Material::Kind::Normal);
+  platform::MaterialPtr normal =
+      platform::Material::make("normal", platform::Material::Kind::Normal);
 
  private:
   platform::Services services() {
     platform::Services s;
     s.store = &store;
     s.clock = &clock;
+    s.haptics = &haptics;
     return s;
   }
 
@@ -151,46 +195,45 @@ class CombatScene {
   void makeAudio() {
     AudioManager::setShared(&audio);
     for (int i = 0; i < kSounds; ++i)
-      clips.push_back(platform::AudioClip::make("sound" + std::to_string(i),
-                                                std::vector<int16_t>(44100, 0)));
+      clips.push_back(
+          platform::AudioClip::make("sound" + std::to_string(i), std::vector<int16_t>(44100, 0)));
     auto* o = scene.createObject("Audio");
     o->addComponent<AudioController>()->sounds = clips;
     AudioController::soundState(true);
   }
 
   platform::TemplatePtr simpleTemplate(const std::string& path, const std::string& name) {
-    return scene.resources().addTemplate(
-        path, [name](platform::Scene& s, const platform::Template&) {
-          return s.createTemplateRoot(name);
-        });
+    return scene.resources().addTemplate(path,
+                                         [name](platform::Scene& s, const platform::Template&) {
+                                           return s.createTemplateRoot(name);
+                                         });
   }
 
   platform::TemplatePtr bulletTemplate(BulletType type) {
     const std::string tag = type == BulletType::Hero ? "he-bullet" : "e-bullet";
-    return scene.resources().addTemplate(
-        "Prefabs/Bullet" + std::to_string(int(type)),
-        [tag](platform::Scene& s, const platform::Template&) {
-          auto* root = s.createTemplateRoot("Bullet");
-          root->setTag(tag);
-          root->addComponent<platform::SpriteRenderer>();
-          root->addComponent<Bullet>();
-          return root;
-        });
+    return scene.resources().addTemplate("Prefabs/Bullet" + std::to_string(int(type)),
+                                         [tag](platform::Scene& s, const platform::Template&) {
+                                           auto* root = s.createTemplateRoot("Bullet");
+                                           root->setTag(tag);
+                                           root->addComponent<platform::SpriteRenderer>();
+                                           root->addComponent<Bullet>();
+                                           return root;
+                                         });
   }
 
   template <class Kind>
   platform::TemplatePtr enemyTemplate(const std::string& name) {
-    return scene.resources().addTemplate(
-        "Prefabs/" + name, [name](platform::Scene& s, const platform::Template&) {
-          auto* root = s.createTemplateRoot(name);
-          root->setTag("enemy");
-          root->addComponent<platform::SpriteRenderer>();
-          root->addComponent<platform::LineRenderer>();
-          auto* label = s.createObject("HP", root);
-          auto* text = label->addComponent<platform::TextMesh>();
-          root->addComponent<Kind>()->hpField = text;
-          return root;
-        });
+    return scene.resources().addTemplate("Prefabs/" + name,
+                                         [name](platform::Scene& s, const platform::Template&) {
+                                           auto* root = s.createTemplateRoot(name);
+                                           root->setTag("enemy");
+                                           root->addComponent<platform::SpriteRenderer>();
+                                           root->addComponent<platform::LineRenderer>();
+                                           auto* label = s.createObject("HP", root);
+                                           auto* text = label->addComponent<platform::TextMesh>();
+                                           root->addComponent<Kind>()->hpField = text;
+                                           return root;
+                                         });
   }
 
   void makeSpawner() {
@@ -209,11 +252,11 @@ class CombatScene {
       sp->sheets.push_back(sheet);
     }
     for (int i = 0; i < 6; ++i)
-      sp->effects.push_back(simpleTemplate("Prefabs/Effect" + std::to_string(i),
-                                           "effect" + std::to_string(i)));
+      sp->effects.push_back(
+          simpleTemplate("Prefabs/Effect" + std::to_string(i), "effect" + std::to_string(i)));
     simpleTemplate("Prefabs/ImpactLaserEffect", "ImpactLaserEffect");
-    for (BulletType b : {BulletType::Hero, BulletType::Trapezoid, BulletType::Thinker,
-                         BulletType::Tricher})
+    for (BulletType b :
+         {BulletType::Hero, BulletType::Trapezoid, BulletType::Thinker, BulletType::Tricher})
       sp->bulletTypes.push_back({bulletTemplate(b), b});
     sp->enemyTypes = {{enemyTemplate<Trapezoid>("Trapezoid"), EnemyType::Trapezoid},
                       {enemyTemplate<Tricher>("Tricher"), EnemyType::Tricher},

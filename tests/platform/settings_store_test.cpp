@@ -121,8 +121,7 @@ const std::vector<std::pair<std::string, Value>> kValues = {
     {"bool.true", true},
     {"bool.false", false},
     {"string.empty", std::string()},
-    {"string.utf8", std::string("Gr\xc3\xb6\xc3\x9f"
-                                "e \xe2\x9c\x93")},
+    {"string.utf8", std::string("Größe ✓ 日本")},
     {"string.nul", std::string("a\0b", 3)},
     {"string.long", std::string(100000, 'x')},
     {"", int32_t{5}},
@@ -396,6 +395,12 @@ struct DamageCase {
 std::vector<DamageCase> damageCases() {
   return {
       {"empty file", [](const std::string& p) { writeBytes(p, ""); }, false, false},
+      {"empty file with a wal beside",
+       [](const std::string& p) {
+         writeBytes(p, "");
+         writeBytes(p + "-wal", randomBytes(4096, 7));
+       },
+       true, false},
       {"truncated to half",
        [](const std::string& p) {
          writeRealStore(p);

@@ -94,15 +94,35 @@ void Canvas::shadeEdge(const Shape& s, float depth, const Color& c) {
   });
 }
 
-void Canvas::bevel(const Shape& s, float width, const Color& light, const Color& shadow) {
+void Canvas::bevelPixel(Pixel& pixel, const Shape& s, Point p, float d, float width,
+                        const Color& light, const Color& shadow) const {
+  if (d <= -width || d > px(1.0f)) return;
   const Point toLight{-0.6f, 0.8f};
+  float k = gradientOf(s, p, px(0.5f)).dot(toLight);
+  float t = (1.0f + std::min(d, 0.0f) / width) * coverage(d);
+  if (k > 0.0f) put(pixel, light, k * t, Blend::Atop);
+  if (k < 0.0f) put(pixel, shadow, -k * t, Blend::Atop);
+}
+
+void Canvas::bevel(const Shape& s, float width, const Color& light, const Color& shadow) {
   each(s.bounds.grown(px(1.5f)), [&](Pixel& pixel, Point p) {
+    bevelPixel(pixel, s, p, s(p), width, light, shadow);
+  });
+}
+
+void Canvas::layered(const Shape& s, const Layers& l) {
+  float h = l.outlineWidth * 0.5f;
+  each(s.bounds.grown(h + px(1.5f)), [&](Pixel& pixel, Point p) {
     float d = s(p);
-    if (d <= -width || d > px(1.0f)) return;
-    float k = gradientOf(s, p, px(0.5f)).dot(toLight);
-    float t = (1.0f + std::min(d, 0.0f) / width) * coverage(d);
-    if (k > 0.0f) put(pixel, light, k * t, Blend::Atop);
-    if (k < 0.0f) put(pixel, shadow, -k * t, Blend::Atop);
+    float c = coverage(d);
+    if (c > 0.0f) {
+      put(pixel, l.fill.at(p), c, Blend::Over);
+      float t = 1.0f + std::min(d, 0.0f) / l.edgeDepth;
+      if (t > 0.0f) put(pixel, l.edge, t * t * c, Blend::Atop);
+      bevelPixel(pixel, s, p, d, l.bevelWidth, l.light, l.shadow);
+    }
+    float o = coverage(std::fabs(d) - h);
+    if (o > 0.0f) put(pixel, l.outline, o, Blend::Over);
   });
 }
 
@@ -115,15 +135,16 @@ struct DistanceGrid {
   std::vector<float> values;
 
   template <typename F>
-  void sampleBlock(int bx, int by, int step, float farAway, F&& exact) {
+  void sampleBlock(int bx, int by, int step, float outside, float inside, F&& exact) {
     int bw = std::min(step, w - 1 - bx), bh = std::min(step, h - 1 - by);
     float c00 = at(bx, by), c10 = at(bx + bw, by), c01 = at(bx, by + bh),
           c11 = at(bx + bw, by + bh);
     float lo = std::min({c00, c10, c01, c11}), hi = std::max({c00, c10, c01, c11});
-    bool far = lo > farAway || hi < -farAway;
+    bool far = lo > outside || hi < -inside;
     for (int y = by; y <= by + bh; ++y) {
       for (int x = bx; x <= bx + bw; ++x) {
-        float tx = float(x - bx) / float(std::max(bw, 1)), ty = float(y - by) / float(std::max(bh, 1));
+        float tx = float(x - bx) / float(std::max(bw, 1)),
+              ty = float(y - by) / float(std::max(bh, 1));
         float top = c00 + (c10 - c00) * tx, bottom = c01 + (c11 - c01) * tx;
         at(x, y) = far ? top + (bottom - top) * ty : exact(x, y);
       }
@@ -134,7 +155,7 @@ struct DistanceGrid {
 
 }  // namespace
 
-Shape Canvas::bake(const Shape& s, float margin) const {
+Shape Canvas::bake(const Shape& s, float margin, float depth) const {
   Box b = s.bounds.grown(margin + px(2.0f));
   float cx = width_ * 0.5f;
   float cy = height_ * 0.5f;
@@ -156,7 +177,10 @@ Shape Canvas::bake(const Shape& s, float margin) const {
   for (int x = 0; x < g.w; x += kStep) g.at(x, g.h - 1) = exact(x, g.h - 1);
   g.at(g.w - 1, g.h - 1) = exact(g.w - 1, g.h - 1);
   for (int y = 0; y < g.h - 1; y += kStep) {
-    for (int x = 0; x < g.w - 1; x += kStep) g.sampleBlock(x, y, kStep, px(10.0f), exact);
+    for (int x = 0; x < g.w - 1; x += kStep) {
+      // Blocks are 4 pixels, so a corner is at most 3 pixels from any point in its block.
+      g.sampleBlock(x, y, kStep, margin + px(4.0f), depth + px(4.0f), exact);
+    }
   }
   float unit = unitPx_;
   auto d = [s, g = std::move(g), cx, cy, unit](Point p) {

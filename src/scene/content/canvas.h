@@ -17,6 +17,19 @@ enum class Blend {
   Erase,  // cut away
 };
 
+/// Everything a solid part is painted with, in this order: fill, a shade inside its edge, a bevel
+/// lit from the upper left and an outline centred on the edge.
+struct Layers {
+  Fill fill;
+  Color edge;
+  float edgeDepth;
+  Color light;
+  Color shadow;
+  float bevelWidth;
+  Color outline;
+  float outlineWidth;
+};
+
 /// An anti-aliased painter over a float pixel buffer. Canvas units have their origin at the
 /// centre of the picture, y up, and span unitPx pixels each.
 class Canvas {
@@ -37,10 +50,13 @@ class Canvas {
   void shadeEdge(const Shape& s, float depth, const Color& c);
   /// A bevel lit from the upper left: light on edges facing it, shadow on the others.
   void bevel(const Shape& s, float width, const Color& light, const Color& shadow);
+  /// All the layers of a solid part in one pass; the same as painting them one by one.
+  void layered(const Shape& s, const Layers& l);
 
   /// The same shape with its distances sampled once per pixel over its bounds grown by margin;
-  /// paint a complex shape several times through this to keep drawing fast.
-  Shape bake(const Shape& s, float margin) const;
+  /// paint a complex shape several times through this to keep drawing fast. Distances are exact
+  /// up to margin outside and depth inside; beyond that only their sign is kept.
+  Shape bake(const Shape& s, float margin, float depth = 0.0f) const;
 
   platform::Image image() const;
   platform::SpritePtr sprite(const std::string& name, float pixelsPerUnit) const;
@@ -52,6 +68,8 @@ class Canvas {
   template <typename F>
   void each(const Box& box, F&& paint);
   void put(Pixel& p, const Color& c, float coverage, Blend mode) const;
+  void bevelPixel(Pixel& pixel, const Shape& s, Point p, float d, float width, const Color& light,
+                  const Color& shadow) const;
   float coverage(float distance) const;
 
   int width_;

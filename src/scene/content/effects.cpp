@@ -16,7 +16,9 @@ constexpr float kPpu = 160.0f;
 const Color kWhite{1, 1, 1, 1};
 
 // Canvas units run from -1 to 1 across the picture.
-Canvas square(int px) { return Canvas(px, px, float(px) * 0.5f); }
+Canvas square(int px) {
+  return Canvas(px, px, float(px) * 0.5f);
+}
 
 void twinkle(Canvas& c, Point at, float r, const Color& color) {
   c.glow(circle(at, r * 0.15f), r * 0.9f, withAlpha(color, 0.55f));
@@ -81,7 +83,8 @@ void embers(Canvas& c, float t) {
     float a = dice.range(0, 2 * kPi);
     float from = 0.2f + dice.range(0.5f, 0.65f) * t;
     float len = 0.06f + 0.1f * (1.0f - t);
-    Shape s = segment(Point::polar(a, from), Point::polar(a, from + len), c.px(3.0f) * (1.0f - t) + c.px(1.0f));
+    Shape s = segment(Point::polar(a, from), Point::polar(a, from + len),
+                      c.px(3.0f) * (1.0f - t) + c.px(1.0f));
     c.fill(s, withAlpha(mix(rgb(0xfff0a0), rgb(0xff6020), t), 1.0f - t), Blend::Add);
   }
 }
@@ -151,11 +154,12 @@ platform::SpritePtr particleDot() {
 
 platform::SpritePtr smokePuff() {
   Canvas c = square(64);
-  Shape cloud = unite({circle({0, 0.05f}, 0.3f), circle({-0.3f, -0.1f}, 0.22f),
-                       circle({0.3f, -0.08f}, 0.24f), circle({0.08f, 0.3f}, 0.2f),
-                       circle({-0.15f, -0.3f}, 0.2f)});
+  Shape cloud =
+      unite({circle({0, 0.05f}, 0.3f), circle({-0.3f, -0.1f}, 0.22f), circle({0.3f, -0.08f}, 0.24f),
+             circle({0.08f, 0.3f}, 0.2f), circle({-0.15f, -0.3f}, 0.2f)});
   c.glow(cloud, 0.34f, {0.86f, 0.86f, 0.9f, 0.8f}, Blend::Over);
-  c.fill(cloud, Fill::vertical(0.5f, {1, 1, 1, 0.35f}, -0.5f, {0.7f, 0.7f, 0.75f, 0.0f}), Blend::Atop);
+  c.fill(cloud, Fill::vertical(0.5f, {1, 1, 1, 0.35f}, -0.5f, {0.7f, 0.7f, 0.75f, 0.0f}),
+         Blend::Atop);
   return c.sprite("smoke_puff", kPpu);
 }
 
@@ -203,7 +207,8 @@ platform::SpritePtr bonusMarker() {
 platform::SpritePtr laserImpact() {
   Canvas c = square(64);
   c.glow(circle({0, 0}, 0.05f), 0.85f, {1, 0.97f, 0.9f, 0.7f});
-  c.fill(star({0, 0}, 4, 0.95f, 0.09f), Fill::radial({0, 0}, 0.95f, kWhite, {1, 1, 1, 0}), Blend::Add);
+  c.fill(star({0, 0}, 4, 0.95f, 0.09f), Fill::radial({0, 0}, 0.95f, kWhite, {1, 1, 1, 0}),
+         Blend::Add);
   c.fill(star({0, 0}, 4, 0.55f, 0.07f, kPi / 4), Fill::radial({0, 0}, 0.55f, kWhite, {1, 1, 1, 0}),
          Blend::Add);
   c.fill(circle({0, 0}, 0.2f), Fill::radial({0, 0}, 0.2f, kWhite, {1, 1, 0.9f, 0.8f}));
@@ -224,7 +229,8 @@ platform::SpritePtr colourUpgradeBurst() {
   for (int i = 0; i < 16; ++i) {
     float a = float(i) * 2 * kPi / 16;
     Color hue = hsv(float(i) / 16.0f, 0.8f, 1.0f);
-    Shape ray = polygon({Point::polar(a - 0.09f, 0.2f), Point::polar(a, 0.9f), Point::polar(a + 0.09f, 0.2f)});
+    Shape ray = polygon(
+        {Point::polar(a - 0.09f, 0.2f), Point::polar(a, 0.9f), Point::polar(a + 0.09f, 0.2f)});
     c.glow(ray, 0.05f, withAlpha(hue, 0.5f));
     c.fill(ray, Fill::radial({0, 0}, 0.9f, lighten(hue, 0.5f), withAlpha(hue, 0.2f)), Blend::Add);
     Point dot = Point::polar(a + kPi / 16, 0.62f);
@@ -240,8 +246,8 @@ platform::SpritePtr formUpgradeBurst() {
   Shape longRays = c.bake(rays(12, 0.18f, 0.92f, 0.07f, kPi / 2), 0.06f);
   c.glow(longRays, 0.06f, withAlpha(gold, 0.5f));
   c.fill(longRays, Fill::radial({0, 0}, 0.92f, rgb(0xfff4c0), withAlpha(gold, 0.3f)), Blend::Add);
-  c.fill(rays(12, 0.16f, 0.6f, 0.06f, kPi / 2 + kPi / 12), Fill::radial({0, 0}, 0.6f, kWhite, {1, 1, 1, 0.1f}),
-         Blend::Add);
+  c.fill(rays(12, 0.16f, 0.6f, 0.06f, kPi / 2 + kPi / 12),
+         Fill::radial({0, 0}, 0.6f, kWhite, {1, 1, 1, 0.1f}), Blend::Add);
   c.glow(ring({0, 0}, 0.5f, 0.02f), 0.06f, withAlpha(gold, 0.7f));
   Shape core = star({0, 0}, 8, 0.3f, 0.16f);
   c.glow(core, 0.1f, withAlpha(rgb(0xfff0a0), 0.8f));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "scene/content/bullets.h"  // bullets are effects too; kept in their own pair
 
 namespace nimbrel::content {
 

@@ -17,6 +17,8 @@ constexpr float kPi = 3.14159265f;
 struct Look {
   Color body, trim, lens;
   float lights = 1.0f;
+  float dark = 0.0f;  // wear: how much every painted colour is darkened and greyed
+  float grey = 0.0f;
 };
 
 enum class Role { Body, Trim, Metal, Stripe, Lens, Pale, Pupil, Fold };
@@ -32,14 +34,19 @@ struct Art {
   Point centre;
 };
 
-void add(Art& a, Shape s, Role r) { a.parts.push_back({std::move(s), r}); }
+void add(Art& a, Shape s, Role r) {
+  a.parts.push_back({std::move(s), r});
+}
 
 Art trapezoid() {
   Art a;
   add(a, roundedRect({0, -0.56f}, {0.1f, 0.24f}, 0.04f), Role::Metal);
   add(a, roundedRect({0, -0.76f}, {0.15f, 0.06f}, 0.03f), Role::Trim);
-  add(a, rounded(polygon({{-0.8f, 0.5f}, {0.8f, 0.5f}, {0.46f, -0.4f}, {-0.46f, -0.4f}}), 0.05f), Role::Body);
-  add(a, rounded(polygon({{-0.74f, 0.54f}, {0.74f, 0.54f}, {0.66f, 0.34f}, {-0.66f, 0.34f}}), 0.03f), Role::Trim);
+  add(a, rounded(polygon({{-0.8f, 0.5f}, {0.8f, 0.5f}, {0.46f, -0.4f}, {-0.46f, -0.4f}}), 0.05f),
+      Role::Body);
+  add(a,
+      rounded(polygon({{-0.74f, 0.54f}, {0.74f, 0.54f}, {0.66f, 0.34f}, {-0.66f, 0.34f}}), 0.03f),
+      Role::Trim);
   add(a, mirrorX(segment({0.36f, 0.18f}, {0.44f, -0.22f}, 0.06f)), Role::Stripe);
   add(a, circle({0, 0.02f}, 0.2f), Role::Lens);
   a.lamps = {{0.6f, 0.44f}, {-0.6f, 0.44f}};
@@ -50,8 +57,16 @@ Art trapezoid() {
 Art tricher() {
   Art a;
   add(a, mirroredPolygon({{0, 0.3f}, {0.13f, 0.14f}, {0.09f, -0.55f}, {0, -0.88f}}), Role::Trim);
-  add(a, mirrorX(polygon({{0.3f, 0.32f}, {0.68f, 0.22f}, {0.82f, -0.2f}, {0.66f, -0.8f}, {0.57f, -0.36f}, {0.36f, -0.06f}})), Role::Trim);
-  add(a, mirroredPolygon({{0, 0.8f}, {0.42f, 0.72f}, {0.62f, 0.4f}, {0.45f, 0.08f}, {0, -0.04f}}), Role::Body);
+  add(a,
+      mirrorX(polygon({{0.3f, 0.32f},
+                       {0.68f, 0.22f},
+                       {0.82f, -0.2f},
+                       {0.66f, -0.8f},
+                       {0.57f, -0.36f},
+                       {0.36f, -0.06f}})),
+      Role::Trim);
+  add(a, mirroredPolygon({{0, 0.8f}, {0.42f, 0.72f}, {0.62f, 0.4f}, {0.45f, 0.08f}, {0, -0.04f}}),
+      Role::Body);
   add(a, mirrorX(segment({0.28f, 0.62f}, {0.46f, 0.3f}, 0.05f)), Role::Stripe);
   add(a, circle({0, 0.38f}, 0.15f), Role::Lens);
   a.lamps = {{0.66f, -0.64f}, {-0.66f, -0.64f}, {0, -0.7f}};
@@ -73,10 +88,12 @@ Art kite() {
 
 Art driver() {
   Art a;
-  add(a, mirrorX(polygon({{0.28f, 0.76f}, {0.64f, 0.6f}, {0.68f, 0.04f}, {0.28f, 0.12f}})), Role::Trim);
+  add(a, mirrorX(polygon({{0.28f, 0.76f}, {0.64f, 0.6f}, {0.68f, 0.04f}, {0.28f, 0.12f}})),
+      Role::Trim);
   add(a, roundedRect({0, -0.42f}, {0.11f, 0.38f}, 0.04f), Role::Metal);
   add(a, roundedRect({0, 0.38f}, {0.3f, 0.5f}, 0.14f), Role::Body);
-  for (float y : {-0.3f, -0.46f, -0.62f}) add(a, roundedRect({0, y}, {0.15f, 0.03f}, 0.02f), Role::Trim);
+  for (float y : {-0.3f, -0.46f, -0.62f})
+    add(a, roundedRect({0, y}, {0.15f, 0.03f}, 0.02f), Role::Trim);
   add(a, roundedRect({0, 0.46f}, {0.11f, 0.24f}, 0.09f), Role::Lens);
   add(a, circle({0, -0.82f}, 0.09f), Role::Lens);
   a.lamps = {{0.6f, 0.54f}, {-0.6f, 0.54f}};
@@ -103,7 +120,12 @@ Art thinker() {
 
 Art crosser() {
   Art a;
-  Shape blade = polygon({{-0.92f, 0}, {-0.64f, 0.15f}, {0.64f, 0.15f}, {0.92f, 0}, {0.64f, -0.15f}, {-0.64f, -0.15f}});
+  Shape blade = polygon({{-0.92f, 0},
+                         {-0.64f, 0.15f},
+                         {0.64f, 0.15f},
+                         {0.92f, 0},
+                         {0.64f, -0.15f},
+                         {-0.64f, -0.15f}});
   for (float turn : {kPi / 4, -kPi / 4}) {
     add(a, rotated(blade, turn), Role::Body);
     add(a, rotated(segment({-0.62f, 0}, {0.62f, 0}, 0.06f), turn), Role::Stripe);
@@ -130,14 +152,16 @@ Art sunsaw() {
   add(a, circle({0, 0}, 0.6f), Role::Metal);
   add(a, ring({0, 0}, 0.46f, 0.05f), Role::Stripe);
   add(a, circle({0, 0}, 0.27f), Role::Body);
-  for (int i = 0; i < 6; ++i) add(a, circle(Point::polar(float(i) * kPi / 3 + 0.5f, 0.37f), 0.04f), Role::Trim);
+  for (int i = 0; i < 6; ++i)
+    add(a, circle(Point::polar(float(i) * kPi / 3 + 0.5f, 0.37f), 0.04f), Role::Trim);
   add(a, circle({0, 0}, 0.12f), Role::Lens);
   return a;
 }
 
 Art artFor(int kind) {
   using Maker = Art (*)();
-  static constexpr Maker kKinds[kEnemyKinds] = {trapezoid, tricher, kite, driver, thinker, crosser, sunsaw};
+  static constexpr Maker kKinds[kEnemyKinds] = {trapezoid, tricher, kite,  driver,
+                                                thinker,   crosser, sunsaw};
   return kKinds[kind]();
 }
 
@@ -154,16 +178,30 @@ const std::array<Look, kEnemyKinds> kLooks{{
 
 const Look kGold{rgb(0xffc63a), rgb(0xfff0a8), rgb(0xffffff)};
 
-Color metalOf(const Look& k) { return mix(rgb(0x3a3f52), desaturate(k.body, 0.6f), 0.25f); }
+Color metalOf(const Look& k) {
+  return mix(rgb(0x3a3f52), desaturate(k.body, 0.6f), 0.25f);
+}
+
+Color pureColor(Role r, const Look& k) {
+  switch (r) {
+    case Role::Trim:
+    case Role::Stripe:
+      return k.trim;
+    case Role::Metal:
+      return metalOf(k);
+    case Role::Pale:
+      return mix(rgb(0xe8ecf6), k.body, 0.12f);
+    case Role::Fold:
+      return withAlpha(darken(k.body, 0.45f), 0.75f);
+    case Role::Pupil:
+      return rgb(0x160a24);
+    default:
+      return k.body;
+  }
+}
 
 Color roleColor(Role r, const Look& k) {
-  switch (r) {
-    case Role::Body: return k.body;
-    case Role::Trim: return k.trim;
-    case Role::Metal: return metalOf(k);
-    case Role::Pale: return mix(rgb(0xe8ecf6), k.body, 0.12f);
-    default: return k.body;
-  }
+  return darken(desaturate(pureColor(r, k), k.grey), k.dark);
 }
 
 void paintLens(Canvas& c, const Shape& s, const Look& k) {
@@ -178,34 +216,46 @@ void paintLens(Canvas& c, const Shape& s, const Look& k) {
 void paintPart(Canvas& c, const Part& p, const Look& k) {
   switch (p.role) {
     case Role::Stripe:
-      c.fill(p.shape, k.trim, Blend::Atop);
-      c.stroke(p.shape, c.px(1.0f), withAlpha(lighten(k.trim, 0.6f), 0.6f), Blend::Atop);
+      c.fill(p.shape, roleColor(p.role, k), Blend::Atop);
+      c.stroke(p.shape, c.px(1.0f), withAlpha(lighten(roleColor(p.role, k), 0.6f), 0.6f),
+               Blend::Atop);
       return;
-    case Role::Fold: c.fill(p.shape, withAlpha(darken(k.body, 0.45f), 0.75f), Blend::Atop); return;
-    case Role::Lens: paintLens(c, p.shape, k); return;
-    case Role::Pupil: c.fill(p.shape, rgb(0x160a24)); return;
-    default: body(c, p.shape, roleColor(p.role, k));
+    case Role::Fold:
+      c.fill(p.shape, roleColor(p.role, k), Blend::Atop);
+      return;
+    case Role::Lens:
+      paintLens(c, p.shape, k);
+      return;
+    case Role::Pupil:
+      c.fill(p.shape, roleColor(p.role, k));
+      return;
+    default:
+      body(c, p.shape, roleColor(p.role, k));
   }
 }
 
 Shape silhouetteOf(const Art& a) {
   std::vector<Shape> all;
-  for (const Part& p : a.parts) all.push_back(p.shape);
+  for (const Part& p : a.parts) {
+    if (p.role == Role::Body || p.role == Role::Trim || p.role == Role::Metal || p.role == Role::Pale) {
+      all.push_back(p.shape);
+    }
+  }
   return unite(all);
 }
 
 void paintArt(Canvas& c, const Art& a, const Look& k) {
   for (const Part& p : a.parts) paintPart(c, p, k);
-  Color light = mix(rgb(0x2a1a20), lighten(k.trim, 0.4f), k.lights);
+  Color light = mix(rgb(0x2a1a20), lighten(roleColor(Role::Trim, k), 0.4f), k.lights);
   for (Point p : a.lamps) lamp(c, p, 0.05f, light, 0.6f + 2.0f * k.lights);
 }
 
 Look worn(Look k, int stage) {
-  constexpr float kDark[4] = {0.42f, 0.22f, 0.05f, 0.0f};
-  constexpr float kGrey[4] = {0.45f, 0.15f, 0.0f, 0.0f};
+  constexpr float kDark[4] = {0.42f, 0.24f, 0.1f, 0.0f};
+  constexpr float kGrey[4] = {0.45f, 0.15f, 0.05f, 0.0f};
   constexpr float kLights[4] = {0.15f, 0.55f, 0.85f, 1.0f};
-  k.body = darken(desaturate(k.body, kGrey[stage]), kDark[stage]);
-  k.trim = darken(desaturate(k.trim, kGrey[stage]), kDark[stage]);
+  k.dark = kDark[stage];
+  k.grey = kGrey[stage];
   k.lights = kLights[stage];
   return k;
 }
@@ -216,7 +266,8 @@ struct Damage {
 };
 
 // Indexed by damage stage: 0 nearly dead to 3 unhurt.
-constexpr Damage kDamage[4] = {{2, 5, 3, 0.2f}, {3, 3, 2, 0.12f}, {5, 1, 1, 0.08f}, {0, 0, 0, 0.0f}};
+constexpr Damage kDamage[4] = {
+    {2, 5, 3, 0.2f}, {3, 3, 2, 0.13f}, {7, 1, 2, 0.08f}, {0, 0, 0, 0.0f}};
 
 Point edgePoint(const Shape& sil, Point from, float angle) {
   Point step = Point::polar(angle, 0.02f);
@@ -230,20 +281,22 @@ void scratch(Canvas& c, const Shape& sil, Point centre, Dice& dice, const Look& 
   Point at = centre + (e - centre) * dice.range(0.25f, 0.8f);
   Point half = Point::polar(dice.range(0.0f, 2 * kPi), dice.range(0.1f, 0.17f));
   Point lift{0.0f, c.px(1.3f)};
-  c.fill(segment(at - half, at + half, c.px(1.8f)), withAlpha(darken(k.body, 0.7f), 0.9f),
-         Blend::Atop);
+  c.fill(segment(at - half, at + half, c.px(1.8f)),
+         withAlpha(darken(roleColor(Role::Body, k), 0.7f), 0.9f), Blend::Atop);
   c.fill(segment(at - half + lift, at + half + lift, c.px(1.2f)),
-         withAlpha(lighten(k.body, 0.7f), 0.7f), Blend::Atop);
+         withAlpha(lighten(roleColor(Role::Body, k), 0.7f), 0.7f), Blend::Atop);
 }
 
 void crack(Canvas& c, const Shape& sil, Point centre, float angle, Dice& dice, bool embers) {
   Point e = edgePoint(sil, centre, angle);
   std::vector<Point> path{e};
   for (int i = 0; i < 4; ++i) {
-    path.push_back(path.back() + (centre - e) * 0.15f + Point::polar(dice.range(0, 2 * kPi), 0.05f));
+    path.push_back(path.back() + (centre - e) * 0.15f +
+                   Point::polar(dice.range(0, 2 * kPi), 0.05f));
   }
   Point fork = path[2];
-  Point side = Point::polar(angle + kPi + dice.range(0.7f, 1.2f) * (dice.unit() < 0.5f ? 1 : -1), 0.13f);
+  Point side =
+      Point::polar(angle + kPi + dice.range(0.7f, 1.2f) * (dice.unit() < 0.5f ? 1 : -1), 0.13f);
   std::vector<Point> branch{fork, fork + side, fork + side * 1.7f + Point::polar(angle, 0.04f)};
   Color dark = withAlpha(rgb(0x120810), 0.9f);
   c.fill(polyline(path, c.px(2.2f)), dark, Blend::Atop);
@@ -298,10 +351,10 @@ void bonusEmblem(Canvas& c, Point at) {
   sparkle(c, {-0.66f, -0.5f}, 0.09f, rgb(0xffe070));
 }
 
-platform::Image paintEntry(int kind, int entry) {
-  Art a = artFor(kind);
-  Canvas c(kEnemyPx, kEnemyPx, kEnemyPx * 0.5f);
-  Shape sil = c.bake(silhouetteOf(a), 0.12f);
+Canvas enemyCanvas() { return Canvas(kEnemyPx, kEnemyPx, kEnemyPx * 0.5f); }
+
+platform::Image paintEntry(const Art& a, const Shape& sil, int kind, int entry) {
+  Canvas c = enemyCanvas();
   bool bonus = entry == kEnemyBonusEntry;
   Look k = bonus ? kGold : worn(kLooks[size_t(kind)], entry);
   if (bonus) c.glow(sil, 0.11f, withAlpha(rgb(0xffd23a), 0.8f));
@@ -316,10 +369,15 @@ platform::Image paintEntry(int kind, int entry) {
 
 std::vector<platform::SpritePtr> enemySheet(int enemyType) {
   int kind = std::clamp(enemyType, 0, kEnemyKinds - 1);
+  // Every look of a kind shares its geometry, so its distances are sampled once.
+  Art a = artFor(kind);
+  Canvas sampler = enemyCanvas();
+  for (Part& p : a.parts) p.shape = sampler.bake(p.shape, 0.12f, sampler.px(6.0f));
+  Shape sil = sampler.bake(silhouetteOf(a), 0.12f);
   std::vector<platform::SpritePtr> out;
   for (int entry = 0; entry < kEnemySheetSize; ++entry) {
     std::string name = "enemy_" + std::to_string(kind) + "_" + std::to_string(entry);
-    out.push_back(platform::Sprite::make(name, paintEntry(kind, entry), kEnemyPixelsPerUnit));
+    out.push_back(platform::Sprite::make(name, paintEntry(a, sil, kind, entry), kEnemyPixelsPerUnit));
   }
   return out;
 }

@@ -51,67 +51,107 @@ struct Layout {
   std::vector<Point> lights;  // lit in this order as the look gets richer
 };
 
-void add(Layout& l, Shape s, Role r) { l.parts.push_back({std::move(s), r}); }
+void add(Layout& l, Shape s, Role r) {
+  l.parts.push_back({std::move(s), r});
+}
 
 Layout dart(int d) {
   Layout l;
-  if (d >= 2) add(l, mirrorX(polygon({{0.13f, -0.28f}, {0.4f, -0.62f}, {0.34f, -0.74f}, {0.12f, -0.6f}})), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.32f}, {0.22f, 0.18f}, {0.8f, -0.3f}, {0.84f, -0.5f}, {0.62f, -0.52f}, {0.2f, -0.42f}, {0, -0.45f}}), Role::Wing);
+  if (d >= 2)
+    add(l, mirrorX(polygon({{0.13f, -0.28f}, {0.4f, -0.62f}, {0.34f, -0.74f}, {0.12f, -0.6f}})),
+        Role::Trim);
+  add(l,
+      mirroredPolygon({{0, 0.32f},
+                       {0.22f, 0.18f},
+                       {0.8f, -0.3f},
+                       {0.84f, -0.5f},
+                       {0.62f, -0.52f},
+                       {0.2f, -0.42f},
+                       {0, -0.45f}}),
+      Role::Wing);
   if (d >= 1) add(l, mirrorX(segment({0.32f, -0.16f}, {0.7f, -0.4f}, 0.07f)), Role::Stripe);
-  if (d >= 4) add(l, mirrorX(polygon({{0.12f, 0.52f}, {0.34f, 0.3f}, {0.31f, 0.22f}, {0.13f, 0.3f}})), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.1f, 0.64f}, {0.17f, 0.2f}, {0.2f, -0.36f}, {0.15f, -0.6f}, {0, -0.56f}}), Role::Hull);
+  if (d >= 4)
+    add(l, mirrorX(polygon({{0.12f, 0.52f}, {0.34f, 0.3f}, {0.31f, 0.22f}, {0.13f, 0.3f}})),
+        Role::Trim);
+  add(l,
+      mirroredPolygon(
+          {{0, 0.92f}, {0.1f, 0.64f}, {0.17f, 0.2f}, {0.2f, -0.36f}, {0.15f, -0.6f}, {0, -0.56f}}),
+      Role::Hull);
   if (d >= 3) add(l, segment({0, 0.76f}, {0, 0.58f}, 0.05f), Role::Stripe);
   l.canopy = ellipse({0, 0.3f}, 0.085f, 0.2f);
   l.engines = {{0, -0.6f}};
   l.engineWidth = 0.15f;
-  l.lights = {{0.8f, -0.44f}, {-0.8f, -0.44f}, {0.36f, -0.66f}, {-0.36f, -0.66f}, {0.3f, 0.27f}, {-0.3f, 0.27f}};
+  l.lights = {{0.8f, -0.44f},   {-0.8f, -0.44f}, {0.36f, -0.66f},
+              {-0.36f, -0.66f}, {0.3f, 0.27f},   {-0.3f, 0.27f}};
   return l;
 }
 
 Layout delta(int d) {
   Layout l;
-  add(l, mirroredPolygon({{0, 0.86f}, {0.88f, -0.52f}, {0.82f, -0.62f}, {0.34f, -0.52f}, {0, -0.44f}}), Role::Wing);
+  add(l,
+      mirroredPolygon({{0, 0.86f}, {0.88f, -0.52f}, {0.82f, -0.62f}, {0.34f, -0.52f}, {0, -0.44f}}),
+      Role::Wing);
   if (d >= 1) add(l, mirrorX(segment({0.2f, 0.42f}, {0.76f, -0.45f}, 0.06f)), Role::Stripe);
-  if (d >= 2) add(l, mirrorX(polygon({{0.5f, -0.16f}, {0.58f, -0.18f}, {0.66f, -0.62f}, {0.52f, -0.62f}})), Role::Trim);
+  if (d >= 2)
+    add(l, mirrorX(polygon({{0.5f, -0.16f}, {0.58f, -0.18f}, {0.66f, -0.62f}, {0.52f, -0.62f}})),
+        Role::Trim);
   if (d >= 4) add(l, mirrorX(polygon({{0.16f, 0.6f}, {0.36f, 0.12f}, {0.2f, 0.1f}})), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.9f}, {0.13f, 0.45f}, {0.2f, -0.2f}, {0.2f, -0.62f}, {0, -0.64f}}), Role::Hull);
+  add(l, mirroredPolygon({{0, 0.9f}, {0.13f, 0.45f}, {0.2f, -0.2f}, {0.2f, -0.62f}, {0, -0.64f}}),
+      Role::Hull);
   l.canopy = ellipse({0, 0.22f}, 0.09f, 0.2f);
   l.engines = {{0.1f, -0.64f}, {-0.1f, -0.64f}};
   l.engineWidth = 0.1f;
-  l.lights = {{0.8f, -0.54f}, {-0.8f, -0.54f}, {0.3f, 0.0f}, {-0.3f, 0.0f}, {0.59f, -0.6f}, {-0.59f, -0.6f}};
+  l.lights = {{0.8f, -0.54f}, {-0.8f, -0.54f}, {0.3f, 0.0f},
+              {-0.3f, 0.0f},  {0.59f, -0.6f},  {-0.59f, -0.6f}};
   return l;
 }
 
 Layout twinBoom(int d) {
   Layout l;
   add(l, mirroredPolygon({{0, 0.14f}, {0.86f, 0.0f}, {0.9f, -0.22f}, {0, -0.26f}}), Role::Wing);
-  if (d >= 2) add(l, mirroredPolygon({{0, -0.5f}, {0.6f, -0.5f}, {0.62f, -0.64f}, {0, -0.64f}}), Role::Trim);
-  Shape boom = polygon({{0.55f, 0.82f}, {0.67f, 0.45f}, {0.67f, -0.62f}, {0.43f, -0.62f}, {0.43f, 0.45f}});
+  if (d >= 2)
+    add(l, mirroredPolygon({{0, -0.5f}, {0.6f, -0.5f}, {0.62f, -0.64f}, {0, -0.64f}}), Role::Trim);
+  Shape boom =
+      polygon({{0.55f, 0.82f}, {0.67f, 0.45f}, {0.67f, -0.62f}, {0.43f, -0.62f}, {0.43f, 0.45f}});
   add(l, mirrorX(boom), Role::Hull);
   if (d >= 1) add(l, mirrorX(roundedRect({0.55f, 0.42f}, {0.13f, 0.035f}, 0.01f)), Role::Stripe);
   if (d >= 3) add(l, mirrorX(roundedRect({0.55f, -0.3f}, {0.13f, 0.035f}, 0.01f)), Role::Stripe);
-  add(l, mirroredPolygon({{0, 0.76f}, {0.13f, 0.55f}, {0.19f, 0.05f}, {0.14f, -0.42f}, {0, -0.48f}}), Role::Hull);
+  add(l,
+      mirroredPolygon({{0, 0.76f}, {0.13f, 0.55f}, {0.19f, 0.05f}, {0.14f, -0.42f}, {0, -0.48f}}),
+      Role::Hull);
   if (d >= 4) add(l, mirrorX(segment({0.2f, -0.08f}, {0.42f, -0.08f}, 0.05f)), Role::Stripe);
   l.canopy = ellipse({0, 0.36f}, 0.085f, 0.17f);
   l.engines = {{0.55f, -0.64f}, {-0.55f, -0.64f}};
   if (d >= 3) l.engines.push_back({0, -0.5f});
   l.engineWidth = 0.13f;
-  l.lights = {{0.86f, -0.12f}, {-0.86f, -0.12f}, {0.55f, 0.68f}, {-0.55f, 0.68f}, {0.3f, -0.57f}, {-0.3f, -0.57f}};
+  l.lights = {{0.86f, -0.12f}, {-0.86f, -0.12f}, {0.55f, 0.68f},
+              {-0.55f, 0.68f}, {0.3f, -0.57f},   {-0.3f, -0.57f}};
   return l;
 }
 
 Layout arrow(int d) {
   Layout l;
-  add(l, mirroredPolygon({{0, -0.1f}, {0.16f, -0.2f}, {0.58f, -0.6f}, {0.56f, -0.8f}, {0.3f, -0.66f}, {0.14f, -0.6f}, {0, -0.64f}}), Role::Wing);
-  if (d >= 2) add(l, mirrorX(polygon({{0.13f, 0.02f}, {0.36f, -0.22f}, {0.13f, -0.16f}})), Role::Trim);
+  add(l,
+      mirroredPolygon({{0, -0.1f},
+                       {0.16f, -0.2f},
+                       {0.58f, -0.6f},
+                       {0.56f, -0.8f},
+                       {0.3f, -0.66f},
+                       {0.14f, -0.6f},
+                       {0, -0.64f}}),
+      Role::Wing);
+  if (d >= 2)
+    add(l, mirrorX(polygon({{0.13f, 0.02f}, {0.36f, -0.22f}, {0.13f, -0.16f}})), Role::Trim);
   add(l, roundedRect({0, -0.14f}, {0.14f, 0.52f}, 0.06f), Role::Hull);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.74f, 0.06f}, {0.6f, -0.04f}, {0.3f, 0.14f}, {0, 0.2f}}), Role::Hull);
+  add(l, mirroredPolygon({{0, 0.92f}, {0.74f, 0.06f}, {0.6f, -0.04f}, {0.3f, 0.14f}, {0, 0.2f}}),
+      Role::Hull);
   if (d >= 1) add(l, mirrorX(segment({0.14f, 0.64f}, {0.55f, 0.14f}, 0.055f)), Role::Stripe);
   if (d >= 4) add(l, mirrorX(segment({0.24f, -0.34f}, {0.5f, -0.6f}, 0.05f)), Role::Stripe);
   l.canopy = ellipse({0, 0.42f}, 0.08f, 0.16f);
   l.engines = {{0, -0.66f}};
   l.engineWidth = 0.16f;
-  l.lights = {{0.68f, 0.04f}, {-0.68f, 0.04f}, {0.54f, -0.72f}, {-0.54f, -0.72f}, {0.3f, 0.3f}, {-0.3f, 0.3f}};
+  l.lights = {{0.68f, 0.04f},   {-0.68f, 0.04f}, {0.54f, -0.72f},
+              {-0.54f, -0.72f}, {0.3f, 0.3f},    {-0.3f, 0.3f}};
   return l;
 }
 
@@ -119,29 +159,39 @@ Layout crescent(int d) {
   Layout l;
   add(l, subtract(circle({0, 0}, 0.88f), circle({0, -0.38f}, 0.78f)), Role::Wing);
   if (d >= 1) add(l, arc({0, 0}, 0.76f, 0.05f, 0.4f, kPi - 0.4f), Role::Stripe);
-  if (d >= 2) add(l, mirrorX(polygon({{0.7f, -0.28f}, {0.88f, -0.6f}, {0.66f, -0.48f}})), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.13f, 0.62f}, {0.18f, 0.05f}, {0.15f, -0.6f}, {0, -0.66f}}), Role::Hull);
+  if (d >= 2)
+    add(l, mirrorX(polygon({{0.7f, -0.28f}, {0.88f, -0.6f}, {0.66f, -0.48f}})), Role::Trim);
+  add(l, mirroredPolygon({{0, 0.92f}, {0.13f, 0.62f}, {0.18f, 0.05f}, {0.15f, -0.6f}, {0, -0.66f}}),
+      Role::Hull);
   if (d >= 4) add(l, mirrorX(arc({0, 0}, 0.62f, 0.04f, 0.75f, 1.3f)), Role::Stripe);
   l.canopy = ellipse({0, 0.5f}, 0.08f, 0.17f);
   l.engines = {{0, -0.66f}, {0.45f, 0.24f}, {-0.45f, 0.24f}};
   l.engineWidth = 0.11f;
-  l.lights = {{0.76f, -0.38f}, {-0.76f, -0.38f}, {0.52f, 0.6f}, {-0.52f, 0.6f}, {0.2f, 0.78f}, {-0.2f, 0.78f}};
+  l.lights = {{0.76f, -0.38f}, {-0.76f, -0.38f}, {0.52f, 0.6f},
+              {-0.52f, 0.6f},  {0.2f, 0.78f},    {-0.2f, 0.78f}};
   return l;
 }
 
 Layout heavy(int d) {
   Layout l;
-  add(l, mirroredPolygon({{0, 0.3f}, {0.62f, 0.2f}, {0.9f, -0.05f}, {0.9f, -0.45f}, {0.72f, -0.62f}, {0, -0.6f}}), Role::Wing);
+  add(l,
+      mirroredPolygon(
+          {{0, 0.3f}, {0.62f, 0.2f}, {0.9f, -0.05f}, {0.9f, -0.45f}, {0.72f, -0.62f}, {0, -0.6f}}),
+      Role::Wing);
   add(l, mirrorX(roundedRect({0.68f, -0.2f}, {0.14f, 0.05f}, 0.02f)), Role::Stripe);
   if (d >= 3) add(l, mirrorX(roundedRect({0.68f, -0.38f}, {0.14f, 0.04f}, 0.02f)), Role::Stripe);
   if (d >= 2) add(l, mirrorX(roundedRect({0.7f, 0.24f}, {0.055f, 0.24f}, 0.03f)), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.8f}, {0.26f, 0.74f}, {0.42f, 0.45f}, {0.46f, -0.5f}, {0.3f, -0.66f}, {0, -0.62f}}), Role::Hull);
+  add(l,
+      mirroredPolygon(
+          {{0, 0.8f}, {0.26f, 0.74f}, {0.42f, 0.45f}, {0.46f, -0.5f}, {0.3f, -0.66f}, {0, -0.62f}}),
+      Role::Hull);
   if (d >= 1) add(l, roundedRect({0, 0.05f}, {0.06f, 0.3f}, 0.03f), Role::Stripe);
   if (d >= 4) add(l, mirrorX(segment({0.3f, 0.3f}, {0.3f, -0.4f}, 0.04f)), Role::Stripe);
   l.canopy = roundedRect({0, 0.46f}, {0.2f, 0.08f}, 0.06f);
   l.engines = {{0.2f, -0.66f}, {-0.2f, -0.66f}, {0.64f, -0.62f}, {-0.64f, -0.62f}};
   l.engineWidth = 0.12f;
-  l.lights = {{0.88f, -0.12f}, {-0.88f, -0.12f}, {0.3f, 0.66f}, {-0.3f, 0.66f}, {0.7f, 0.46f}, {-0.7f, 0.46f}};
+  l.lights = {{0.88f, -0.12f}, {-0.88f, -0.12f}, {0.3f, 0.66f},
+              {-0.3f, 0.66f},  {0.7f, 0.46f},    {-0.7f, 0.46f}};
   return l;
 }
 
@@ -150,51 +200,73 @@ Layout starForm(int d) {
   add(l, rounded(star({0, -0.02f}, 5, 0.86f, 0.38f), 0.03f), Role::Wing);
   if (d >= 1) add(l, star({0, -0.02f}, 5, 0.7f, 0.5f), Role::Stripe);
   if (d >= 2) add(l, rounded(star({0, -0.02f}, 5, 0.5f, 0.26f), 0.02f), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.76f}, {0.14f, 0.36f}, {0.25f, -0.1f}, {0.2f, -0.36f}, {0, -0.44f}}), Role::Hull);
+  add(l, mirroredPolygon({{0, 0.76f}, {0.14f, 0.36f}, {0.25f, -0.1f}, {0.2f, -0.36f}, {0, -0.44f}}),
+      Role::Hull);
   if (d >= 4) add(l, ring({0, 0.02f}, 0.2f, 0.04f), Role::Stripe);
   l.canopy = circle({0, 0.06f}, 0.13f);
   l.engines = {{0, -0.44f}};
   if (d >= 3) l.engines = {{0, -0.44f}, {0.24f, -0.52f}, {-0.24f, -0.52f}};
   l.engineWidth = 0.12f;
-  l.lights = {{0.8f, 0.24f}, {-0.8f, 0.24f}, {0.49f, -0.68f}, {-0.49f, -0.68f}, {0.0f, 0.62f}, {0.0f, -0.2f}};
+  l.lights = {{0.8f, 0.24f},    {-0.8f, 0.24f}, {0.49f, -0.68f},
+              {-0.49f, -0.68f}, {0.0f, 0.62f},  {0.0f, -0.2f}};
   return l;
 }
 
 Layout crown(int d) {
   Layout l;
-  add(l, mirroredPolygon({{0, 0.62f}, {0.16f, 0.3f}, {0.38f, 0.72f}, {0.52f, 0.12f}, {0.88f, 0.52f}, {0.8f, -0.32f}, {0.6f, -0.6f}, {0, -0.52f}}), Role::Wing);
+  add(l,
+      mirroredPolygon({{0, 0.62f},
+                       {0.16f, 0.3f},
+                       {0.38f, 0.72f},
+                       {0.52f, 0.12f},
+                       {0.88f, 0.52f},
+                       {0.8f, -0.32f},
+                       {0.6f, -0.6f},
+                       {0, -0.52f}}),
+      Role::Wing);
   add(l, roundedRect({0, -0.3f}, {0.74f, 0.11f}, 0.05f), Role::Trim);
   if (d >= 1) add(l, mirrorX(segment({0.38f, 0.6f}, {0.46f, 0.1f}, 0.05f)), Role::Stripe);
-  if (d >= 2) add(l, mirrorX(polygon({{0.76f, -0.36f}, {0.9f, -0.62f}, {0.62f, -0.5f}})), Role::Trim);
+  if (d >= 2)
+    add(l, mirrorX(polygon({{0.76f, -0.36f}, {0.9f, -0.62f}, {0.62f, -0.5f}})), Role::Trim);
   if (d >= 3) add(l, mirrorX(segment({0.78f, 0.42f}, {0.72f, -0.1f}, 0.045f)), Role::Stripe);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.12f, 0.55f}, {0.19f, -0.1f}, {0.16f, -0.64f}, {0, -0.7f}}), Role::Hull);
+  add(l, mirroredPolygon({{0, 0.92f}, {0.12f, 0.55f}, {0.19f, -0.1f}, {0.16f, -0.64f}, {0, -0.7f}}),
+      Role::Hull);
   l.canopy = ellipse({0, 0.3f}, 0.08f, 0.18f);
   l.engines = {{0, -0.7f}, {0.45f, -0.56f}, {-0.45f, -0.56f}};
   l.engineWidth = 0.11f;
-  l.lights = {{0.38f, 0.64f}, {-0.38f, 0.64f}, {0.84f, 0.44f}, {-0.84f, 0.44f}, {0.45f, -0.3f}, {-0.45f, -0.3f}};
+  l.lights = {{0.38f, 0.64f},  {-0.38f, 0.64f}, {0.84f, 0.44f},
+              {-0.84f, 0.44f}, {0.45f, -0.3f},  {-0.45f, -0.3f}};
   return l;
 }
 
 Layout layoutFor(int form, int detail) {
   using Maker = Layout (*)(int);
-  static constexpr Maker kForms[8] = {dart, delta, twinBoom, arrow, crescent, heavy, starForm, crown};
+  static constexpr Maker kForms[8] = {dart,     delta, twinBoom, arrow,
+                                      crescent, heavy, starForm, crown};
   return kForms[form](detail);
 }
 
 Color roleColor(Role r, const Scheme& s) {
   switch (r) {
-    case Role::Wing: return mix(darken(s.hull, 0.22f), s.trim, 0.12f);
-    case Role::Hull: return s.hull;
-    case Role::Trim: return s.trim;
-    case Role::Dark: return darken(desaturate(s.hull, 0.5f), 0.55f);
-    case Role::Stripe: return s.trim;
+    case Role::Wing:
+      return mix(darken(s.hull, 0.22f), s.trim, 0.12f);
+    case Role::Hull:
+      return s.hull;
+    case Role::Trim:
+      return s.trim;
+    case Role::Dark:
+      return darken(desaturate(s.hull, 0.5f), 0.55f);
+    case Role::Stripe:
+      return s.trim;
   }
   return s.hull;
 }
 
 Shape silhouette(const Layout& l) {
   std::vector<Shape> all;
-  for (const Part& p : l.parts) all.push_back(p.shape);
+  for (const Part& p : l.parts) {
+    if (p.role != Role::Stripe) all.push_back(p.shape);
+  }
   return unite(all);
 }
 
@@ -205,7 +277,8 @@ void paintFlames(Canvas& c, const Layout& l, const Scheme& s, float power) {
     Point mid{e.x, e.y - len * 0.5f};
     Shape flame = ellipse(mid, w, len * 0.5f + 0.02f);
     c.glow(flame, 0.05f, withAlpha(s.engine, 0.35f + 0.3f * power));
-    c.fill(flame, Fill::linear(e, s.engine, {e.x, e.y - len}, withAlpha(s.engine, 0.0f)), Blend::Add);
+    c.fill(flame, Fill::linear(e, s.engine, {e.x, e.y - len}, withAlpha(s.engine, 0.0f)),
+           Blend::Add);
     c.fill(ellipse({e.x, e.y - len * 0.25f}, w * 0.5f, len * 0.3f),
            Fill::linear(e, {1, 1, 1, 0.95f}, {e.x, e.y - len * 0.55f}, withAlpha(s.engine, 0)));
     c.fill(roundedRect(e, {w * 1.1f, 0.05f}, 0.025f), roleColor(Role::Dark, s));
@@ -234,7 +307,8 @@ int litCount(int detail) {
 void paintSplendour(Canvas& c, const Scheme& s) {
   c.glow(ring({0, 0.0f}, 0.62f, 0.02f), 0.06f, withAlpha(s.engine, 0.55f));
   c.stroke(circle({0, 0.0f}, 0.62f), c.px(1.5f), withAlpha(lighten(s.hull, 0.6f), 0.8f));
-  const Point sparks[] = {{0.0f, 0.72f}, {0.62f, 0.62f}, {-0.62f, 0.62f}, {0.72f, -0.72f}, {-0.72f, -0.72f}};
+  const Point sparks[] = {
+      {0.0f, 0.72f}, {0.62f, 0.62f}, {-0.62f, 0.62f}, {0.72f, -0.72f}, {-0.72f, -0.72f}};
   for (Point p : sparks) {
     c.glow(circle(p, 0.015f), 0.08f, withAlpha(s.engine, 0.6f));
     c.fill(star(p, 4, 0.09f, 0.02f), Color{1, 1, 1, 0.95f});
@@ -247,9 +321,12 @@ platform::Image paintSkin(int index) {
   const Scheme& s = kSchemes[size_t(kSchemeOf[form][detail])];
   Layout l = layoutFor(form, detail);
   Canvas c(kHeroSkinPx, kHeroSkinPx, kHeroSkinPx * 0.5f);
-  Shape all = c.bake(silhouette(l), 0.08f);
+  bool aura = detail == 4 || form >= 6;
+  float reach = aura ? 0.075f : c.px(3.5f);
+  for (Part& p : l.parts) p.shape = c.bake(p.shape, reach, c.px(6.0f));
+  Shape all = c.bake(silhouette(l), reach);
   if (index == kHeroSkinCount - 1) paintSplendour(c, s);
-  if (detail == 4 || form >= 6) c.glow(all, 0.07f, withAlpha(s.trim, 0.25f + 0.03f * form));
+  if (aura) c.glow(all, 0.07f, withAlpha(s.trim, 0.25f + 0.03f * form));
   underlay(c, all, c.px(3.0f));
   paintFlames(c, l, s, float(index) / float(kHeroSkinCount - 1));
   for (const Part& p : l.parts) paintPart(c, p, s, detail >= 3);
@@ -264,8 +341,8 @@ platform::Image paintSkin(int index) {
 std::vector<platform::SpritePtr> heroSkins() {
   std::vector<platform::SpritePtr> out;
   for (int i = 0; i < kHeroSkinCount; ++i) {
-    out.push_back(platform::Sprite::make("hero_skin_" + std::to_string(i), paintSkin(i),
-                                         kHeroPixelsPerUnit));
+    out.push_back(
+        platform::Sprite::make("hero_skin_" + std::to_string(i), paintSkin(i), kHeroPixelsPerUnit));
   }
   return out;
 }

@@ -12,7 +12,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 const Color kInk = rgb(0x2a2050);
 
-Canvas iconCanvas() { return Canvas(kIconPx, kIconPx, kIconPx * 0.5f); }
+Canvas iconCanvas() {
+  return Canvas(kIconPx, kIconPx, kIconPx * 0.5f);
+}
 
 platform::SpritePtr finish(const Canvas& c, const std::string& name) {
   return c.sprite("icon_" + name, kIconPixelsPerUnit);
@@ -23,7 +25,7 @@ void shadow(Canvas& c, const Shape& s) {
 }
 
 void glyph(Canvas& c, const Shape& shape) {
-  Shape s = c.bake(shape, 0.18f);
+  Shape s = c.bake(shape, 0.18f, c.px(6.0f));
   shadow(c, s);
   c.fill(s, Fill::vertical(s.bounds.y1, Color{1, 1, 1, 1}, s.bounds.y0, rgb(0xd4d8ee)));
   c.bevel(s, c.px(3.0f), {1, 1, 1, 0.6f}, {0.3f, 0.32f, 0.5f, 0.35f});
@@ -31,7 +33,7 @@ void glyph(Canvas& c, const Shape& shape) {
 }
 
 void colouredGlyph(Canvas& c, const Shape& shape, const Color& base) {
-  Shape s = c.bake(shape, 0.18f);
+  Shape s = c.bake(shape, 0.18f, c.px(6.0f));
   shadow(c, s);
   body(c, s, base);
   c.stroke(s, c.px(1.5f), withAlpha(darken(base, 0.6f), 0.6f));
@@ -46,8 +48,12 @@ void offSlash(Canvas& c) {
 }
 
 Shape bolt() {
-  return polygon({{0.2f, 0.92f}, {-0.52f, -0.08f}, {-0.06f, -0.08f}, {-0.22f, -0.92f},
-                  {0.52f, 0.14f}, {0.06f, 0.14f}});
+  return polygon({{0.2f, 0.92f},
+                  {-0.52f, -0.08f},
+                  {-0.06f, -0.08f},
+                  {-0.22f, -0.92f},
+                  {0.52f, 0.14f},
+                  {0.06f, 0.14f}});
 }
 
 Shape gear() {
@@ -70,17 +76,25 @@ Shape musicNote() {
 }
 
 Shape speaker() {
-  return unite(roundedRect({-0.52f, 0}, {0.16f, 0.22f}, 0.05f),
-               rounded(polygon({{-0.44f, 0.2f}, {0.02f, 0.58f}, {0.02f, -0.58f}, {-0.44f, -0.2f}}), 0.04f));
+  return unite(
+      roundedRect({-0.52f, 0}, {0.16f, 0.22f}, 0.05f),
+      rounded(polygon({{-0.44f, 0.2f}, {0.02f, 0.58f}, {0.02f, -0.58f}, {-0.44f, -0.2f}}), 0.04f));
 }
 
-Shape phone() { return subtract(roundedRect({0, 0}, {0.3f, 0.58f}, 0.1f), roundedRect({0, 0.04f}, {0.2f, 0.4f}, 0.03f)); }
+Shape phone() {
+  return subtract(roundedRect({0, 0}, {0.3f, 0.58f}, 0.1f),
+                  roundedRect({0, 0.04f}, {0.2f, 0.4f}, 0.03f));
+}
 
 Shape buzz() {
   std::vector<Shape> parts;
   for (float side : {-1.0f, 1.0f}) {
-    parts.push_back(polyline({{side * 0.48f, 0.36f}, {side * 0.6f, 0.18f}, {side * 0.48f, 0.0f},
-                              {side * 0.6f, -0.18f}, {side * 0.48f, -0.36f}}, 0.07f));
+    parts.push_back(polyline({{side * 0.48f, 0.36f},
+                              {side * 0.6f, 0.18f},
+                              {side * 0.48f, 0.0f},
+                              {side * 0.6f, -0.18f},
+                              {side * 0.48f, -0.36f}},
+                             0.07f));
   }
   return unite(parts);
 }
@@ -135,7 +149,8 @@ platform::SpritePtr playIcon() {
 
 platform::SpritePtr closeIcon() {
   Canvas c = iconCanvas();
-  glyph(c, unite(segment({-0.5f, 0.5f}, {0.5f, -0.5f}, 0.24f), segment({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.24f)));
+  glyph(c, unite(segment({-0.5f, 0.5f}, {0.5f, -0.5f}, 0.24f),
+                 segment({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.24f)));
   return finish(c, "close");
 }
 
@@ -149,7 +164,9 @@ platform::SpritePtr musicIcon(bool on) {
 platform::SpritePtr soundIcon(bool on) {
   Canvas c = iconCanvas();
   Shape s = speaker();
-  if (on) s = unite({s, arc({0.06f, 0}, 0.3f, 0.1f, -0.8f, 0.8f), arc({0.06f, 0}, 0.56f, 0.1f, -0.85f, 0.85f)});
+  if (on)
+    s = unite(
+        {s, arc({0.06f, 0}, 0.3f, 0.1f, -0.8f, 0.8f), arc({0.06f, 0}, 0.56f, 0.1f, -0.85f, 0.85f)});
   glyph(c, s);
   if (!on) offSlash(c);
   return finish(c, on ? "sound_on" : "sound_off");
@@ -184,7 +201,7 @@ platform::SpritePtr mailIcon() {
 namespace {
 
 void glovePart(Canvas& c, const Shape& s) {
-  Shape b = c.bake(s, c.px(3.0f));
+  Shape b = c.bake(s, c.px(3.0f), c.px(6.0f));
   c.fill(b, Fill::vertical(b.bounds.y1, Color{1, 1, 1, 1}, b.bounds.y0, rgb(0xdadef0)));
   c.shadeEdge(b, c.px(5.0f), withAlpha(rgb(0x9aa0c8), 0.5f));
   c.stroke(b, c.px(2.6f), kInk);

@@ -20,16 +20,22 @@ Color mix(const Color& a, const Color& b, float t) {
           a.a + (b.a - a.a) * t};
 }
 
-Color lighten(const Color& c, float t) { return mix(c, {1.0f, 1.0f, 1.0f, c.a}, t); }
+Color lighten(const Color& c, float t) {
+  return mix(c, {1.0f, 1.0f, 1.0f, c.a}, t);
+}
 
-Color darken(const Color& c, float t) { return mix(c, {0.0f, 0.0f, 0.0f, c.a}, t); }
+Color darken(const Color& c, float t) {
+  return mix(c, {0.0f, 0.0f, 0.0f, c.a}, t);
+}
 
 Color desaturate(const Color& c, float t) {
   float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
   return mix(c, {grey, grey, grey, c.a}, t);
 }
 
-Color withAlpha(const Color& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+Color withAlpha(const Color& c, float alpha) {
+  return {c.r, c.g, c.b, alpha};
+}
 
 Color rgb(unsigned hex, float alpha) {
   return {float((hex >> 16) & 255u) / 255.0f, float((hex >> 8) & 255u) / 255.0f,

@@ -18,10 +18,12 @@ platform::SpritePtr roundedPanel(int w, int h, int radius, platform::Color fill,
   c.fill(outer, Fill::vertical(top, lighten(fill, 0.1f), bottom, darken(fill, 0.12f)));
   float b = float(std::max(borderPx, 0));
   Shape inner = roundedRect({0, 0}, {half.x - b, half.y - b}, std::max(r - b, 0.0f));
-  c.stroke(roundedRect({0, -1.0f}, {half.x - b - 1.0f, half.y - b - 2.0f}, std::max(r - b - 1.0f, 0.0f)),
-           1.5f, withAlpha(lighten(fill, 0.5f), 0.45f * fill.a), Blend::Atop);
+  c.stroke(
+      roundedRect({0, -1.0f}, {half.x - b - 1.0f, half.y - b - 2.0f}, std::max(r - b - 1.0f, 0.0f)),
+      1.5f, withAlpha(lighten(fill, 0.5f), 0.45f * fill.a), Blend::Atop);
   if (b > 0.0f) {
-    c.fill(subtract(outer, inner), Fill::vertical(top, lighten(border, 0.15f), bottom, darken(border, 0.1f)));
+    c.fill(subtract(outer, inner),
+           Fill::vertical(top, lighten(border, 0.15f), bottom, darken(border, 0.1f)));
   }
   return c.sprite("panel_" + std::to_string(w) + "x" + std::to_string(h), pixelsPerUnit);
 }

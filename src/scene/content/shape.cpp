@@ -63,7 +63,9 @@ Box transformedBox(const Box& b, float angle, Point pivot) {
 
 }  // namespace
 
-float Point::length() const { return std::sqrt(x * x + y * y); }
+float Point::length() const {
+  return std::sqrt(x * x + y * y);
+}
 
 Point Point::rotated(float angle) const {
   float c = std::cos(angle);
@@ -177,17 +179,19 @@ Shape rounded(Shape s, float r) {
   return {[s = std::move(s), r](Point p) { return s(p) - r; }, b};
 }
 
-Shape unite(Shape a, Shape b) {
-  Box box = a.bounds.united(b.bounds);
-  return {[a = std::move(a), b = std::move(b)](Point p) { return std::min(a(p), b(p)); }, box};
-}
+Shape unite(Shape a, Shape b) { return unite(std::vector<Shape>{std::move(a), std::move(b)}); }
 
 Shape unite(const std::vector<Shape>& shapes) {
   Box box = shapes.front().bounds;
   for (const Shape& s : shapes) box = box.united(s.bounds);
   auto d = [shapes](Point p) {
     float best = 1e9f;
-    for (const Shape& s : shapes) best = std::min(best, s(p));
+    for (const Shape& s : shapes) {
+      // A shape is never nearer than its bounds, so far ones need no asking.
+      float dx = std::max({s.bounds.x0 - p.x, 0.0f, p.x - s.bounds.x1});
+      float dy = std::max({s.bounds.y0 - p.y, 0.0f, p.y - s.bounds.y1});
+      if (dx * dx + dy * dy < best * best || best < 0.0f) best = std::min(best, s(p));
+    }
     return best;
   };
   return {d, box};
@@ -206,7 +210,8 @@ Shape intersect(Shape a, Shape b) {
 Shape mirrorX(Shape s) {
   Box box = s.bounds.united({-s.bounds.x1, s.bounds.y0, -s.bounds.x0, s.bounds.y1});
   // A shape wholly right of the axis is always nearer to the right-hand point of a mirror pair.
-  if (s.bounds.x0 >= 0.0f) return {[s = std::move(s)](Point p) { return s({std::fabs(p.x), p.y}); }, box};
+  if (s.bounds.x0 >= 0.0f)
+    return {[s = std::move(s)](Point p) { return s({std::fabs(p.x), p.y}); }, box};
   return {[s = std::move(s)](Point p) { return std::min(s(p), s({-p.x, p.y})); }, box};
 }
 

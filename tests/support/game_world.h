@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+#include "platform/clock.h"
+#include "platform/headless_backend.h"
+#include "platform/memory_settings_store.h"
+#include "platform/recording_services.h"
+#include "platform/scene.h"
+#include "scene/game_scene.h"
+
+namespace nimbrel::testing {
+
+/// The real game scene on the headless backend, with an in-memory store, a fake clock, a
+/// seeded random source and recording device services. Frames advance by a fixed 1/60 s.
+class GameWorld {
+ public:
+  explicit GameWorld(uint64_t seed = 1);
+  ~GameWorld();
+
+  /// Builds the scene (again, on the same store: a restart of the game).
+  void start();
+  /// Tears the scene down as closing the game would, after a focus loss.
+  void stop();
+  void frames(int n);
+  /// Runs frames until seconds of real time have passed.
+  void seconds(float s);
+  /// Runs frames until the condition holds or the real seconds run out; true if it held.
+  template <class F>
+  bool until(F condition, float maxSeconds = 30.0f) {
+    for (int i = 0; i < int(maxSeconds * 60.0f); ++i) {
+      if (condition()) return true;
+      frames(1);
+    }
+    return condition();
+  }
+  /// Presses and releases the pointer on the centre of a UI element, one frame each.
+  void tap(platform::GameObject& element);
+  /// The screen point at the centre of a UI element.
+  platform::Vec2 screenPointOf(platform::GameObject& element) const;
+  void focus(bool hasFocus);
+  /// The first active object of the scene with that name, or nullptr.
+  platform::GameObject* find(const std::string& name) const;
+  /// Waits out the start-up so that the controls react.
+  void waitForInput();
+
+  platform::Scene& scene() { return *scene_; }
+  platform::HeadlessBackend& backend() { return *backend_; }
+
+  platform::MemorySettingsStore store;
+  platform::FakeClock clock;
+  platform::RecordingHaptics haptics{&store, "VibrationState"};
+  platform::RecordingNotifications notifications;
+  platform::RecordingUrlHandler urls;
+  platform::RecordingGameAnalytics analytics;
+  platform::RecordingAppEvents appEvents;
+  SceneRoots roots;
+
+ private:
+  uint64_t seed_;
+  std::unique_ptr<platform::SilentAudioDevice> audioDevice_;
+  std::unique_ptr<platform::AudioMixer> mixer_;
+  AudioManager audio_;
+  std::unique_ptr<platform::Scene> scene_;
+  std::unique_ptr<platform::HeadlessBackend> backend_;
+};
+
+}  // namespace nimbrel::testing
