@@ -130,7 +130,7 @@ int HeadlessBackend::run(Scene& scene, const RunOptions& options) {
       screenshot(scene, options_.screenshotPath);
   };
   for (;;) {
-    if (stopRequested) {
+    if (stopRequested || scene.quitRequested()) {
       // Let the game write what it keeps on leaving, then draw nothing more.
       focus_.report(scene, false);
       step(scene);
@@ -140,7 +140,11 @@ int HeadlessBackend::run(Scene& scene, const RunOptions& options) {
     step(scene);
     bool last = options_.frames > 0 && frames_ - start >= options_.frames;
     shotAfter(last);
-    if (last) return 0;
+    if (last) {
+      // The end of a run is the game being closed: what it keeps on leaving is written now.
+      focus_.report(scene, false);
+      return 0;
+    }
   }
 }
 

@@ -217,7 +217,7 @@ struct SdlBackend::Impl {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     fitLogicalSize(scene);
     pumpEvents(scene);
-    bool quitting = events.quitRequested();
+    bool quitting = events.quitRequested() || scene.quitRequested();
     ++frames;
     bool last = quitting || (options.frames > 0 && frames >= options.frames);
     shotDue = !options.screenshotPath.empty() &&
@@ -228,6 +228,8 @@ struct SdlBackend::Impl {
     SDL_RenderPresent(sdl);
     events.focus().firstFrameDone(scene);
     if (last) {
+      // Leaving is a focus loss, whichever way the run ends; nothing is told twice.
+      events.focus().report(scene, false);
       finished = true;
       return false;
     }
