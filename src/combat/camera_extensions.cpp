@@ -15,11 +15,10 @@ void Bounds::setMinMax(const Vec3& min, const Vec3& max) {
 }
 
 Bounds CameraExtensions::OrthographicBounds(const platform::Camera& camera) {
-  const float screenAspect =
-      float(platform::Screen::width()) / float(std::max(1, platform::Screen::height()));
   const float cameraHeight = camera.orthographicSize * 2.0f;
-  return Bounds{camera.gameObject().position(),
-                Vec3{cameraHeight * screenAspect, cameraHeight, 0.0f}};
+  const float width = cameraHeight * float(platform::Screen::width()) /
+                      float(std::max(1, platform::Screen::height()));
+  return Bounds{camera.gameObject().position(), Vec3{width, cameraHeight, 0.0f}};
 }
 
 }  // namespace nimbrel

@@ -23,21 +23,28 @@ class Spawner : public platform::Component {
   /// One pool per template record; no list at all between battles.
   using Pools = std::optional<std::vector<std::vector<platform::Ref<platform::GameObject>>>>;
 
-  // Layout.
+  /// Layout: one record per enemy template; the record's index is its pool's index.
   std::vector<EnemyTemplate> enemyTypes;
+  /// Layout: one record per bullet template; record 0 must be the hero's bullet.
   std::vector<BulletTemplate> bulletTypes;
+  /// Layout: one sheet per enemy type, indexed by the type's value.
   std::vector<EnemySheet> sheets;
+  /// Layout: 0 explosion, 1 bullet hit on the hero, 2 coin, 3 orb sparks, 4 spawn marker,
+  /// 5 bonus marker.
   std::vector<platform::TemplatePtr> effects;
+  /// Layout: 0 hit flash, 1 normal enemy material.
   std::vector<platform::MaterialPtr> hitMats;
 
   Pools enemies;
   Pools bullets;
 
   inline static platform::Ref<Spawner> I;
+  /// Enemies of the current battle; set when the spawn loop starts.
   inline static int32_t enemyCount = 0;
   static void resetStatics();
 
   /// An inactive enemy of that type, made when its pool has none free; the caller activates it.
+  /// Between battles, with no pools, it gives nullptr.
   platform::GameObject* getEntity(EnemyType type);
   /// An inactive bullet of that type, made when its pool has none free; the caller activates it.
   platform::GameObject* getEntity(BulletType type);
@@ -63,7 +70,9 @@ class Spawner : public platform::Component {
   /// One enemy's warning marker and, after delay seconds, its appearance.
   platform::Routine _spawnEnemy(float delay, EnemyType t);
 
+  /// Where enemies may appear, fixed when the spawner is created.
   const Bounds& spawnBounds() const { return bounds; }
+  /// x: upper, y: lower edge of the band around the hero's row where no enemy is placed.
   platform::Vec2 spawnDeadZone() const { return deadZone; }
 
   void awake() override;

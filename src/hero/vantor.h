@@ -56,6 +56,7 @@ class Vantor : public Entity {
   /// The quick move to endPos (0.9 s of real time), not started: start it on the caller.
   platform::Routine quickMove(platform::Vec3 endPos);
 
+  /// The current hit points.
   int64_t getHp() const { return hp; }
 
   void awake() override;

@@ -26,8 +26,9 @@ void progressBar(GameObject* canvas) {
       Place::at({0.5f, 1.0f}, 0.0f, -70.0f, float(ProgressBar::BAR_WIDTH), 90.0f));
   auto* pb = bar->addComponent<ProgressBar>();
   image(bar, "Track", Place{{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 44.0f}},
-        a.barBack);
-  auto* fill = image(bar, "Fill", Place::at({0.0f, 0.5f}, 80.0f, 0.0f, 0.0f, 30.0f), a.barFill);
+        a.barBack, Color::rgba8(30, 30, 80, 220));
+  auto* fill = image(bar, "Fill", Place::at({0.0f, 0.5f}, 80.0f, 0.0f, 0.0f, 30.0f), a.barFill,
+                     Color::rgba8(255, 200, 70));
   pb->progress = fill->getComponent<platform::RectTransform>();
   for (int i = 0; i < 2; ++i) {
     platform::Vec2 anchor{i == 0 ? 0.0f : 1.0f, 0.5f};
@@ -38,8 +39,9 @@ void progressBar(GameObject* canvas) {
     label(&badge->gameObject(), "Level", Place::fill(), i == 0 ? "1" : "2", 50.0f);
   }
   pb->moneyField = label(canvas, "BattleMoney",
-                         Place::at({0.5f, 1.0f}, 40.0f, -175.0f, 400.0f, 70.0f), "0", 52.0f, kGold,
-                         UIText::Align::Left);
+                         Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 1.0f}, {-50.0f, -175.0f},
+                               {420.0f, 70.0f}},
+                         "0", 52.0f, kGold, UIText::Align::Left);
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ void buildBattle(platform::Scene& scene, SceneRoots& roots) {
   roots.playArea = &area->gameObject();
 
   progressBar(battle);
-  auto* coin = image(battle, "CoinIcon", Place::at({0.5f, 1.0f}, -10.0f, -175.0f, 70.0f, 70.0f),
+  auto* coin = image(battle, "CoinIcon", Place::at({0.5f, 1.0f}, -100.0f, -175.0f, 70.0f, 70.0f),
                      a.coinIcon);
   GameObject* coinTarget = scene.createObject("CoinTarget");
   auto* anchor = coinTarget->addComponent<UiWorldAnchor>();
@@ -77,8 +79,9 @@ void buildBattle(platform::Scene& scene, SceneRoots& roots) {
 
   GameObject* hp = element(battle, "HitPoints",
                            Place::at({0.5f, 0.0f}, 0.0f, 200.0f, 520.0f, 40.0f));
-  image(hp, "Back", Place::fill(-6.0f), a.barBack);
-  auto* hpFill = image(hp, "Bar", Place::at({0.0f, 0.5f}, 0.0f, 0.0f, 520.0f, 25.0f), a.hpFill);
+  image(hp, "Back", Place::fill(-6.0f), a.barBack, Color::rgba8(30, 30, 80, 220));
+  auto* hpFill = image(hp, "Bar", Place::at({0.0f, 0.5f}, 0.0f, 0.0f, 520.0f, 25.0f), a.hpFill,
+                       Color::rgba8(90, 230, 120));
   if (Vantor::I) Vantor::I->healthBar = hpFill->getComponent<platform::RectTransform>();
   battle->setActive(false);
   roots.gameCanvas = battle;

@@ -99,7 +99,7 @@ GameObject* enemy(Scene& scene, const std::string& name, int type) {
     line->endColor = Color::rgba8(255, 220, 140, 255);
     line->sortingOrder = kEnemyOrder - 1;
   }
-  root->addComponent<Kind>();
+  root->addComponent<Kind>()->hpField = text;
   return root;
 }
 

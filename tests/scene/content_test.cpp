@@ -181,7 +181,17 @@ TEST(HeroSkins, EveryLookDiffersFromThePreviousAndTheHullChangesEveryFive) {
   }
   EXPECT_LT(highestAcrossForms, 0.85);
   EXPECT_GT(lowestWithinForm, 0.88);
-  for (const auto& s : h) EXPECT_FLOAT_EQ(s->worldWidth(), 1.0f);
+  for (const auto& s : h) {
+    int left = s->image->width, right = -1;
+    for (int y = 0; y < s->image->height; ++y) {
+      for (int x = 0; x < s->image->width; ++x) {
+        if (alphaOf(s->image->at(x, y)) > 200) left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    float hull = float(right - left + 1) / s->pixelsPerUnit;
+    EXPECT_GT(hull, 0.75f) << s->name;
+    EXPECT_LT(hull, 0.98f) << s->name;
+  }
 }
 
 TEST(EnemySheets, DamageStagesAndBonusArePairwiseDistinct) {
@@ -347,9 +357,10 @@ TEST(SoundEffects, AreAudibleCleanAndOfFittingLength) {
   }
   // The hero fires several times a second, so its shot must sit under every other one.
   int heroShot = measure(sounds[size_t(SoundEffect::VantorShoot)]->samples).peak;
-  for (SoundEffect other : {SoundEffect::TrapezoidShoot, SoundEffect::TricherShoot, SoundEffect::ThinkerShoot,
-                            SoundEffect::EnemyDestroy}) {
-    EXPECT_LT(heroShot, 0.7 * measure(sounds[size_t(other)]->samples).peak) << sounds[size_t(other)]->name;
+  for (SoundEffect other : {SoundEffect::TrapezoidShoot, SoundEffect::TricherShoot,
+                            SoundEffect::ThinkerShoot, SoundEffect::EnemyDestroy}) {
+    EXPECT_LT(heroShot, 0.7 * measure(sounds[size_t(other)]->samples).peak)
+        << sounds[size_t(other)]->name;
   }
 }
 
