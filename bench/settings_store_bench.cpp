@@ -54,4 +54,3 @@ BENCHMARK_CAPTURE(settingsSave, delete_full, storeOptions(Journal::Delete, Sync:
     ->Apply(configure);
 
 }  // namespace
-

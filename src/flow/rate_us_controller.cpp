@@ -1,16 +1,16 @@
 #include "flow/rate_us_controller.h"
 
 #include "economy/data.h"
-#include "flow/app.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
 #include "platform/services.h"
 
 namespace nimbrel {
 
+// Made here rather than through App: at start-up the hub is refreshed before App exists.
 void RateUsController::tryCreate() {
   if (Data::gameLevel == 4 || Data::gameLevel == 8 || Data::gameLevel == 50)
-    if (App::I) App::I->callRateUs();
+    platform::scene().instantiate("Prefabs/Canvases/RateUs");
 }
 
 void RateUsController::onRateClick() {

@@ -62,6 +62,7 @@ class FocusDelivery {
   }
   /// The focus the scene has been told of.
   bool focused() const { return started_ && delivered_; }
+  /// True once the first frame has completed.
   bool started() const { return started_; }
 
  private:

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/dbus_reminder_display.h"
+#include "platform/desktop_notifications.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
 
@@ -42,19 +44,27 @@ class DesktopHaptics : public Haptics {
  private:
   static std::tuple<Uint16, Uint16, Uint32> strength(HapticPattern p) {
     switch (p) {
-      case HapticPattern::LightImpact: return {0x2000, 0x4000, 40};
-      case HapticPattern::MediumImpact: return {0x5000, 0x7000, 70};
-      case HapticPattern::HeavyImpact: return {0xC000, 0xFFFF, 160};
-      case HapticPattern::Failure: return {0x9000, 0x3000, 220};
+      case HapticPattern::LightImpact:
+        return {0x2000, 0x4000, 40};
+      case HapticPattern::MediumImpact:
+        return {0x5000, 0x7000, 70};
+      case HapticPattern::HeavyImpact:
+        return {0xC000, 0xFFFF, 160};
+      case HapticPattern::Failure:
+        return {0x9000, 0x3000, 220};
     }
     return {0, 0, 0};
   }
   static const char* name(HapticPattern p) {
     switch (p) {
-      case HapticPattern::LightImpact: return "light impact";
-      case HapticPattern::MediumImpact: return "medium impact";
-      case HapticPattern::HeavyImpact: return "heavy impact";
-      case HapticPattern::Failure: return "failure";
+      case HapticPattern::LightImpact:
+        return "light impact";
+      case HapticPattern::MediumImpact:
+        return "medium impact";
+      case HapticPattern::HeavyImpact:
+        return "heavy impact";
+      case HapticPattern::Failure:
+        return "failure";
     }
     return "";
   }
@@ -74,21 +84,10 @@ class DesktopHaptics : public Haptics {
   SDL_GameController* controller_ = nullptr;
 };
 
-// Reminders are kept with their due time and shown while the game still runs in the
-// background; without a desktop notification service they go to the log.
-class DesktopNotifications : public NotificationService {
- public:
-  int32_t schedule(const LocalNotification& n) override {
-    Log::info("reminder in " + std::to_string(n.delayHours) + " h: " + n.title + " " + n.message);
-    return n.id;
-  }
-  void cancelAll() override {}
-};
-
 // Analytics never leave this machine: each event is a line of a local file.
 class LocalAnalytics : public GameAnalytics, public AppEvents {
  public:
-  explicit LocalAnalytics(std::string path) : path_(std::move(path)) {}
+  LocalAnalytics(std::string path, const Clock& clock) : path_(std::move(path)), clock_(clock) {}
   void initialize() override { append("game-analytics initialise"); }
   void init(std::function<void()> onInitComplete) override {
     initialized_ = true;
@@ -102,10 +101,10 @@ class LocalAnalytics : public GameAnalytics, public AppEvents {
   void append(const std::string& event) {
     std::ofstream out(path_, std::ios::app);
     if (!out) return;
-    SystemClock clock;
-    out << Clock::formatIso8601(clock.nowUtcSeconds()) << " " << event << "\n";
+    out << Clock::formatIso8601(clock_.nowUtcSeconds()) << " " << event << "\n";
   }
   std::string path_;
+  const Clock& clock_;
   bool initialized_ = false;
 };
 
@@ -120,16 +119,25 @@ class SystemUrlHandler : public UrlHandler {
 }  // namespace
 
 struct DesktopServices::Impl {
-  Impl(const std::string& folder, SettingsStore& store)
-      : haptics(store), analytics((std::filesystem::path(folder) / "analytics.log").string()) {}
+  Impl(const std::string& folder, SettingsStore& store, bool headless, const Clock* c)
+      : clock(c ? *c : systemClock),
+        haptics(store),
+        // A headless run has no desktop to show anything on.
+        display(headless ? nullptr : std::make_unique<DbusReminderDisplay>()),
+        notifications(clock, display.get()),
+        analytics((std::filesystem::path(folder) / "analytics.log").string(), clock) {}
+  SystemClock systemClock;
+  const Clock& clock;
   DesktopHaptics haptics;
+  std::unique_ptr<DbusReminderDisplay> display;
   DesktopNotifications notifications;
   LocalAnalytics analytics;
   SystemUrlHandler urls;
 };
 
-DesktopServices::DesktopServices(const std::string& dataFolder, SettingsStore& store, bool)
-    : impl_(std::make_unique<Impl>(dataFolder, store)) {}
+DesktopServices::DesktopServices(const std::string& dataFolder, SettingsStore& store, bool headless,
+                                 const Clock* clock)
+    : impl_(std::make_unique<Impl>(dataFolder, store, headless, clock)) {}
 
 DesktopServices::~DesktopServices() = default;
 
@@ -140,6 +148,7 @@ Services DesktopServices::services() {
   s.gameAnalytics = &impl_->analytics;
   s.appEvents = &impl_->analytics;
   s.urlHandler = &impl_->urls;
+  s.everyFrame = [impl = impl_.get()] { impl->notifications.pump(); };
   return s;
 }
 

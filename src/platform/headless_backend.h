@@ -29,15 +29,18 @@ class HeadlessBackend final : public Backend {
   void step(Scene& scene, int n = 1);
   /// Reports a focus change, as the device would.
   void setFocus(Scene& scene, bool focused);
+  /// The focus the scene has been told of.
   bool focused() const { return focus_.focused(); }
   /// Asks run() to stop as a signal would; safe from a signal handler.
   static void requestStop();
+  /// Frames run since the backend was made.
   int64_t framesRun() const { return frames_; }
 
   /// Draws the scene as it stands and returns the picture.
   Image capture(Scene& scene);
   /// Draws the scene as it stands and saves it as PNG; false when it cannot.
   bool screenshot(Scene& scene, const std::string& path);
+  /// The font that measures and draws the scene's texts.
   const Font& font() const { return *font_; }
   /// The offscreen renderer, once a picture has been asked for.
   const Renderer* renderer() const;

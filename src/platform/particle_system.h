@@ -54,7 +54,8 @@ struct FloatRange {
   float max;
 };
 
-/// count particles at time (seconds into each cycle), repeated cycles times every interval.
+/// count particles at time (seconds into each cycle), cycles times every interval (0: until the
+/// cycle ends).
 struct ParticleBurst {
   float time = 0.0f;
   int32_t count = 10;

@@ -321,16 +321,15 @@ class TreePhysicsWorld final : public Box2dWorldBase {
 
   void queryCircle(Vec2 center, float radius, uint16_t mask, std::vector<Collider*>& out) override {
     out.clear();
-    ProbeQuery q{this, nullptr, {}, &out};
+    ProbeQuery q{this, nullptr, {}, {}, &out};
     q.probe.m_p = {center.x, center.y};
     q.probe.m_radius = radius;
-    b2AABB box;
-    box.lowerBound = {center.x - radius, center.y - radius};
-    box.upperBound = {center.x + radius, center.y + radius};
+    q.box.lowerBound = {center.x - radius, center.y - radius};
+    q.box.upperBound = {center.x + radius, center.y + radius};
     for (auto& g : groups_) {
       if ((g->category & mask) == 0) continue;
       q.group = g.get();
-      g->tree.Query(&q, box);
+      g->tree.Query(&q, q.box);
     }
   }
 
@@ -354,10 +353,13 @@ class TreePhysicsWorld final : public Box2dWorldBase {
     TreePhysicsWorld* world;
     const Group* group;
     b2CircleShape probe;
+    b2AABB box;
     std::vector<Collider*>* out;
     bool QueryCallback(int32_t proxy) {
       const Body& b = world->bodies_[size_t(fromUserData(group->tree.GetUserData(proxy)))];
-      if (b.collider->isActiveAndEnabled() && overlapsProbe(b, probe)) out->push_back(b.collider);
+      // The tree holds fattened boxes: the tight one rules most candidates out cheaply.
+      if (b2TestOverlap(b.aabb, box) && b.collider->isActiveAndEnabled() && overlapsProbe(b, probe))
+        out->push_back(b.collider);
       return true;
     }
   };

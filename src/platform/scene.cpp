@@ -236,6 +236,7 @@ void Scene::frame(float realDeltaTime) {
   std::erase_if(delayed_, [&](const Delayed& d) { return d.at <= time_.realtime || !d.object; });
   processDestroyQueue();
   input_.endFrame();
+  if (services_.everyFrame) services_.everyFrame();
 }
 
 void Scene::processDestroyQueue() {

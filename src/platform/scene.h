@@ -31,6 +31,8 @@ struct Services {
   UrlHandler* urlHandler = nullptr;
   AudioMixer* mixer = nullptr;
   RuntimePlatform runtimePlatform = RuntimePlatform::Linux;
+  /// Called at the end of every frame, for device services that poll (due reminders).
+  std::function<void()> everyFrame = nullptr;
 };
 
 /// The one scene: owns every object, calls the components back, runs the frame.

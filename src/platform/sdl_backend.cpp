@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -126,6 +127,20 @@ std::optional<WindowEvent> translate(const SDL_Event& e) {
   }
 }
 
+// Draws through the backend for one frame, and never longer, even when the frame throws.
+class HookScope {
+ public:
+  HookScope(Scene& scene, std::function<void(Scene&)> hook) : scene_(scene) {
+    scene_.setRenderHook(std::move(hook));
+  }
+  ~HookScope() { scene_.setRenderHook(nullptr); }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+
+ private:
+  Scene& scene_;
+};
+
 [[noreturn]] void noDisplay(const std::string& what) {
   throw std::runtime_error("cannot open the game window (" + what +
                            "); on a machine without a display run with --headless");
@@ -222,9 +237,10 @@ struct SdlBackend::Impl {
     bool last = quitting || (options.frames > 0 && frames >= options.frames);
     shotDue = !options.screenshotPath.empty() &&
               (frames == options.screenshotFrame || (last && options.screenshotFrame == 0));
-    scene.setRenderHook([this](Scene& s) { drawFrame(s); });
-    scene.frame(frameSeconds());
-    scene.setRenderHook(nullptr);
+    {
+      HookScope hook(scene, [this](Scene& s) { drawFrame(s); });
+      scene.frame(frameSeconds());
+    }
     SDL_RenderPresent(sdl);
     events.focus().firstFrameDone(scene);
     if (last) {

@@ -37,9 +37,12 @@ struct WindowEvent {
 /// left of its screen) and turns window focus, minimising and quitting into focus changes.
 class EventTranslator {
  public:
+  /// Applies one event to the scene's pointer or focus; the scene's screen is the canvas.
   void apply(Scene& scene, const WindowEvent& e);
+  /// The focus state; the backend reports its first completed frame here.
   FocusDelivery& focus() { return focus_; }
   const FocusDelivery& focus() const { return focus_; }
+  /// True once the window was closed or the process asked to stop.
   bool quitRequested() const { return quit_; }
 
  private:
@@ -70,6 +73,7 @@ class SdlBackend final : public Backend {
   /// One frame: events, the scene's frame with drawing, present, pacing. False once the run
   /// is over: the frame limit was reached or the last frame after a quit request has run.
   bool step(Scene& scene);
+  /// Closes the window; the backend may open again.
   void close();
   bool isOpen() const;
 
@@ -80,7 +84,9 @@ class SdlBackend final : public Backend {
   Image capture(Scene& scene);
   /// The name of the SDL renderer in use ("software", "opengl", ...).
   std::string rendererName() const;
+  /// The focus the scene has been told of.
   bool focused() const;
+  /// Frames run since open().
   int64_t framesRun() const;
 
  private:

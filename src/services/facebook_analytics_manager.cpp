@@ -23,7 +23,12 @@ void FacebookAnalyticsManager::onInitComplete() {
 }
 
 void FacebookAnalyticsManager::onApplicationPause(bool paused) {
-  if (paused) return;
+  if (paused) {
+    wasPaused_ = true;
+    return;
+  }
+  if (!wasPaused_) return;
+  wasPaused_ = false;
   auto* sdk = platform::scene().services().appEvents;
   if (sdk && sdk->isInitialized()) sdk->logAppActivation();
 }

@@ -19,7 +19,8 @@ void NotificationSystem::send(int32_t count, int32_t freq) {
   auto* service = platform::scene().services().notifications;
   const int32_t records = int32_t(notifications.size());
   if (count > records) count = records;
-  int32_t total = freq * count;
+  if (count <= 0 || freq <= 0 || freq > std::numeric_limits<int32_t>::max() / count) return;
+  const int32_t total = freq * count;
   std::vector<int32_t> slots;
   for (int32_t i = 0; i < total; ++i) slots.push_back(i);
   shuffle(slots);

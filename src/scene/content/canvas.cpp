@@ -105,9 +105,8 @@ void Canvas::bevelPixel(Pixel& pixel, const Shape& s, Point p, float d, float wi
 }
 
 void Canvas::bevel(const Shape& s, float width, const Color& light, const Color& shadow) {
-  each(s.bounds.grown(px(1.5f)), [&](Pixel& pixel, Point p) {
-    bevelPixel(pixel, s, p, s(p), width, light, shadow);
-  });
+  each(s.bounds.grown(px(1.5f)),
+       [&](Pixel& pixel, Point p) { bevelPixel(pixel, s, p, s(p), width, light, shadow); });
 }
 
 void Canvas::layered(const Shape& s, const Layers& l) {

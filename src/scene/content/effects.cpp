@@ -56,7 +56,7 @@ platform::SpritePtr coinSprite() {
 namespace {
 
 void blast(Canvas& c, float t) {
-  float r = 0.22f + 0.42f * std::sqrt(t);
+  float r = 0.3f + 0.4f * std::sqrt(t);
   float fade = 1.0f - t * t;
   Color core = mix(kWhite, rgb(0xffd040), std::min(1.0f, t * 2.0f));
   Color edge = mix(rgb(0xff7a1a), rgb(0x802010), t);
@@ -69,10 +69,12 @@ void blast(Canvas& c, float t) {
   Shape ball = c.bake(unite(blobs), 0.16f);
   c.glow(ball, 0.16f, withAlpha(rgb(0xff9a30), 0.6f * fade));
   c.fill(ball, Fill::radial({0, 0}, r, withAlpha(core, fade), withAlpha(edge, 0.85f * fade)));
+  float flash = std::max(0.0f, 1.0f - t * 3.0f);  // the first frames are white hot
+  if (flash > 0.0f) c.glow(circle({0, 0}, r * 0.5f), r * 0.6f, withAlpha(kWhite, flash));
 }
 
 void shock(Canvas& c, float t) {
-  float r = 0.25f + 0.55f * t;
+  float r = 0.3f + 0.52f * t;
   float a = std::pow(1.0f - t, 1.5f);
   c.glow(ring({0, 0}, r, 0.02f + 0.03f * t), 0.07f, withAlpha(rgb(0xffc070), 0.7f * a));
 }
@@ -80,7 +82,7 @@ void shock(Canvas& c, float t) {
 void embers(Canvas& c, float t) {
   Dice dice(9);
   for (int i = 0; i < 10; ++i) {
-    float a = dice.range(0, 2 * kPi);
+    float a = (float(i) + dice.range(-0.3f, 0.3f)) * 2 * kPi / 10.0f;
     float from = 0.2f + dice.range(0.5f, 0.65f) * t;
     float len = 0.06f + 0.1f * (1.0f - t);
     Shape s = segment(Point::polar(a, from), Point::polar(a, from + len),
@@ -89,15 +91,15 @@ void embers(Canvas& c, float t) {
   }
 }
 
+// Smoke thickens as the fire dies and is all that is left in the last frame.
 void fumes(Canvas& c, float t) {
   if (t < 0.3f) return;
-  float a = (t - 0.3f) * 1.1f * (1.0f - t) * 2.5f;
+  float a = std::min(0.6f, (t - 0.3f) * 2.0f) * (1.45f - t);
   Dice dice(13);
   for (int i = 0; i < 5; ++i) {
-    Point at = Point::polar(dice.range(0, 2 * kPi), 0.2f + 0.35f * t);
-    float r = 0.14f + 0.16f * t;
-    Color grey{0.32f, 0.28f, 0.32f, std::min(0.7f, a)};
-    c.fill(circle(at, r), Fill::radial(at, r, grey, withAlpha(grey, 0.0f)));
+    Point at = Point::polar(dice.range(0, 2 * kPi), 0.2f + 0.3f * t);
+    float r = 0.14f + 0.14f * t;
+    c.glow(circle(at, r * 0.5f), r * 0.5f, Color{0.34f, 0.3f, 0.34f, a}, Blend::Over);
   }
 }
 

@@ -90,12 +90,12 @@ Art driver() {
   Art a;
   add(a, mirrorX(polygon({{0.28f, 0.76f}, {0.64f, 0.6f}, {0.68f, 0.04f}, {0.28f, 0.12f}})),
       Role::Trim);
-  add(a, roundedRect({0, -0.42f}, {0.11f, 0.38f}, 0.04f), Role::Metal);
-  add(a, roundedRect({0, 0.38f}, {0.3f, 0.5f}, 0.14f), Role::Body);
+  add(a, roundedRect({0, -0.42f}, {0.11f, 0.36f}, 0.04f), Role::Metal);
+  add(a, roundedRect({0, 0.36f}, {0.3f, 0.48f}, 0.14f), Role::Body);
   for (float y : {-0.3f, -0.46f, -0.62f})
     add(a, roundedRect({0, y}, {0.15f, 0.03f}, 0.02f), Role::Trim);
   add(a, roundedRect({0, 0.46f}, {0.11f, 0.24f}, 0.09f), Role::Lens);
-  add(a, circle({0, -0.82f}, 0.09f), Role::Lens);
+  add(a, circle({0, -0.78f}, 0.08f), Role::Lens);
   a.lamps = {{0.6f, 0.54f}, {-0.6f, 0.54f}};
   a.centre = {0, 0.46f};
   return a;
@@ -206,7 +206,7 @@ Color roleColor(Role r, const Look& k) {
 
 void paintLens(Canvas& c, const Shape& s, const Look& k) {
   Color lit = mix(darken(k.lens, 0.75f), k.lens, k.lights);
-  c.glow(s, 0.14f, withAlpha(k.lens, 0.55f * k.lights));
+  c.glow(s, 0.11f, withAlpha(k.lens, 0.55f * k.lights));
   Point mid{(s.bounds.x0 + s.bounds.x1) * 0.5f, (s.bounds.y0 + s.bounds.y1) * 0.5f};
   float r = std::max(s.bounds.x1 - s.bounds.x0, s.bounds.y1 - s.bounds.y0) * 0.5f;
   c.fill(s, Fill::radial(mid, r, lighten(lit, 0.8f * k.lights), darken(lit, 0.2f)));
@@ -237,7 +237,8 @@ void paintPart(Canvas& c, const Part& p, const Look& k) {
 Shape silhouetteOf(const Art& a) {
   std::vector<Shape> all;
   for (const Part& p : a.parts) {
-    if (p.role == Role::Body || p.role == Role::Trim || p.role == Role::Metal || p.role == Role::Pale) {
+    if (p.role == Role::Body || p.role == Role::Trim || p.role == Role::Metal ||
+        p.role == Role::Pale) {
       all.push_back(p.shape);
     }
   }
@@ -351,7 +352,9 @@ void bonusEmblem(Canvas& c, Point at) {
   sparkle(c, {-0.66f, -0.5f}, 0.09f, rgb(0xffe070));
 }
 
-Canvas enemyCanvas() { return Canvas(kEnemyPx, kEnemyPx, kEnemyPx * 0.5f); }
+Canvas enemyCanvas() {
+  return Canvas(kEnemyPx, kEnemyPx, kEnemyPx * 0.5f);
+}
 
 platform::Image paintEntry(const Art& a, const Shape& sil, int kind, int entry) {
   Canvas c = enemyCanvas();
@@ -377,7 +380,8 @@ std::vector<platform::SpritePtr> enemySheet(int enemyType) {
   std::vector<platform::SpritePtr> out;
   for (int entry = 0; entry < kEnemySheetSize; ++entry) {
     std::string name = "enemy_" + std::to_string(kind) + "_" + std::to_string(entry);
-    out.push_back(platform::Sprite::make(name, paintEntry(a, sil, kind, entry), kEnemyPixelsPerUnit));
+    out.push_back(
+        platform::Sprite::make(name, paintEntry(a, sil, kind, entry), kEnemyPixelsPerUnit));
   }
   return out;
 }

@@ -134,24 +134,25 @@ Layout arrow(int d) {
   add(l,
       mirroredPolygon({{0, -0.1f},
                        {0.16f, -0.2f},
-                       {0.58f, -0.6f},
-                       {0.56f, -0.8f},
-                       {0.3f, -0.66f},
+                       {0.66f, -0.58f},
+                       {0.64f, -0.8f},
+                       {0.32f, -0.66f},
                        {0.14f, -0.6f},
                        {0, -0.64f}}),
       Role::Wing);
-  if (d >= 2)
-    add(l, mirrorX(polygon({{0.13f, 0.02f}, {0.36f, -0.22f}, {0.13f, -0.16f}})), Role::Trim);
+  if (d >= 2) {
+    add(l, mirrorX(polygon({{0.13f, 0.02f}, {0.38f, -0.22f}, {0.13f, -0.16f}})), Role::Trim);
+  }
   add(l, roundedRect({0, -0.14f}, {0.14f, 0.52f}, 0.06f), Role::Hull);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.74f, 0.06f}, {0.6f, -0.04f}, {0.3f, 0.14f}, {0, 0.2f}}),
+  add(l, mirroredPolygon({{0, 0.92f}, {0.86f, 0.0f}, {0.7f, -0.1f}, {0.3f, 0.12f}, {0, 0.2f}}),
       Role::Hull);
-  if (d >= 1) add(l, mirrorX(segment({0.14f, 0.64f}, {0.55f, 0.14f}, 0.055f)), Role::Stripe);
-  if (d >= 4) add(l, mirrorX(segment({0.24f, -0.34f}, {0.5f, -0.6f}, 0.05f)), Role::Stripe);
+  if (d >= 1) add(l, mirrorX(segment({0.14f, 0.64f}, {0.62f, 0.1f}, 0.055f)), Role::Stripe);
+  if (d >= 4) add(l, mirrorX(segment({0.24f, -0.34f}, {0.56f, -0.6f}, 0.05f)), Role::Stripe);
   l.canopy = ellipse({0, 0.42f}, 0.08f, 0.16f);
   l.engines = {{0, -0.66f}};
   l.engineWidth = 0.16f;
-  l.lights = {{0.68f, 0.04f},   {-0.68f, 0.04f}, {0.54f, -0.72f},
-              {-0.54f, -0.72f}, {0.3f, 0.3f},    {-0.3f, 0.3f}};
+  l.lights = {{0.78f, -0.02f},  {-0.78f, -0.02f}, {0.62f, -0.72f},
+              {-0.62f, -0.72f}, {0.3f, 0.3f},     {-0.3f, 0.3f}};
   return l;
 }
 
@@ -270,18 +271,20 @@ Shape silhouette(const Layout& l) {
   return unite(all);
 }
 
+// Engines burn longer and brighter as the ship levels up.
 void paintFlames(Canvas& c, const Layout& l, const Scheme& s, float power) {
-  float len = 0.14f + 0.16f * power;
   for (Point e : l.engines) {
-    float w = l.engineWidth * 0.5f;
+    float len = std::min(0.16f + 0.16f * power, e.y + 0.9f);  // the flame stays inside the picture
+    float w = l.engineWidth * 0.55f;
     Point mid{e.x, e.y - len * 0.5f};
     Shape flame = ellipse(mid, w, len * 0.5f + 0.02f);
-    c.glow(flame, 0.05f, withAlpha(s.engine, 0.35f + 0.3f * power));
-    c.fill(flame, Fill::linear(e, s.engine, {e.x, e.y - len}, withAlpha(s.engine, 0.0f)),
+    c.glow(flame, 0.06f, withAlpha(s.engine, 0.4f + 0.35f * power));
+    c.fill(flame,
+           Fill::linear(e, lighten(s.engine, 0.3f), {e.x, e.y - len}, withAlpha(s.engine, 0.0f)),
            Blend::Add);
-    c.fill(ellipse({e.x, e.y - len * 0.25f}, w * 0.5f, len * 0.3f),
-           Fill::linear(e, {1, 1, 1, 0.95f}, {e.x, e.y - len * 0.55f}, withAlpha(s.engine, 0)));
-    c.fill(roundedRect(e, {w * 1.1f, 0.05f}, 0.025f), roleColor(Role::Dark, s));
+    c.fill(ellipse({e.x, e.y - len * 0.25f}, w * 0.55f, len * 0.32f),
+           Fill::linear(e, {1, 1, 1, 1}, {e.x, e.y - len * 0.6f}, withAlpha(s.engine, 0)));
+    c.fill(roundedRect(e, {w * 1.05f, 0.05f}, 0.025f), roleColor(Role::Dark, s));
   }
 }
 
@@ -304,14 +307,16 @@ int litCount(int detail) {
   return kLit[detail];
 }
 
+// The last look gets a radiant halo, a ring of light and twinkling stars.
 void paintSplendour(Canvas& c, const Scheme& s) {
-  c.glow(ring({0, 0.0f}, 0.62f, 0.02f), 0.06f, withAlpha(s.engine, 0.55f));
-  c.stroke(circle({0, 0.0f}, 0.62f), c.px(1.5f), withAlpha(lighten(s.hull, 0.6f), 0.8f));
+  c.glow(circle({0, 0.05f}, 0.2f), 0.8f, withAlpha(s.engine, 0.4f));
+  c.glow(ring({0, 0.0f}, 0.8f, 0.02f), 0.07f, withAlpha(s.hull, 0.7f));
+  c.fill(ring({0, 0.0f}, 0.8f, c.px(2.0f)), withAlpha(lighten(s.hull, 0.7f), 0.9f));
   const Point sparks[] = {
-      {0.0f, 0.72f}, {0.62f, 0.62f}, {-0.62f, 0.62f}, {0.72f, -0.72f}, {-0.72f, -0.72f}};
+      {0.0f, 0.86f}, {0.6f, 0.64f}, {-0.6f, 0.64f}, {0.68f, -0.62f}, {-0.68f, -0.62f}};
   for (Point p : sparks) {
-    c.glow(circle(p, 0.015f), 0.08f, withAlpha(s.engine, 0.6f));
-    c.fill(star(p, 4, 0.09f, 0.02f), Color{1, 1, 1, 0.95f});
+    c.glow(circle(p, 0.015f), 0.07f, withAlpha(s.engine, 0.7f));
+    c.fill(star(p, 4, 0.06f + 0.03f * p.y * p.y, 0.018f), Color{1, 1, 1, 1});
   }
 }
 
@@ -320,7 +325,8 @@ platform::Image paintSkin(int index) {
   int detail = index % kHeroSkinsPerForm;
   const Scheme& s = kSchemes[size_t(kSchemeOf[form][detail])];
   Layout l = layoutFor(form, detail);
-  Canvas c(kHeroSkinPx, kHeroSkinPx, kHeroSkinPx * 0.5f);
+  Canvas c(kHeroSkinPx, kHeroSkinPx,
+           kHeroPixelsPerUnit * 0.5f);  // a canvas unit is half a world unit
   bool aura = detail == 4 || form >= 6;
   float reach = aura ? 0.075f : c.px(3.5f);
   for (Part& p : l.parts) p.shape = c.bake(p.shape, reach, c.px(6.0f));

@@ -6,8 +6,9 @@
 
 namespace nimbrel::content {
 
-/// Hero ship pictures are square, 1 x 1 world unit, nose up, the hull about 0.9 units wide.
-inline constexpr int kHeroSkinPx = 160;
+/// Hero ship pictures are square, 1.05 x 1.05 world units, nose up, the hull about 0.9 units wide
+/// and centred.
+inline constexpr int kHeroSkinPx = 168;
 inline constexpr float kHeroPixelsPerUnit = 160.0f;
 inline constexpr int kHeroSkinCount = 40;
 inline constexpr int kHeroSkinsPerForm = 5;

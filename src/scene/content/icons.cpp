@@ -48,18 +48,19 @@ void offSlash(Canvas& c) {
 }
 
 Shape bolt() {
-  return polygon({{0.2f, 0.92f},
-                  {-0.52f, -0.08f},
-                  {-0.06f, -0.08f},
-                  {-0.22f, -0.92f},
-                  {0.52f, 0.14f},
-                  {0.06f, 0.14f}});
+  return polygon({{0.12f, 0.86f},
+                  {0.54f, 0.86f},
+                  {0.18f, 0.16f},
+                  {0.5f, 0.16f},
+                  {-0.24f, -0.86f},
+                  {-0.02f, -0.1f},
+                  {-0.38f, -0.1f}});
 }
 
 Shape gear() {
-  std::vector<Shape> parts{circle({0, 0}, 0.56f)};
+  std::vector<Shape> parts{circle({0, 0}, 0.52f)};
   for (int i = 0; i < 8; ++i) {
-    parts.push_back(rotated(roundedRect({0, 0.68f}, {0.14f, 0.2f}, 0.05f), float(i) * kPi / 4));
+    parts.push_back(rotated(roundedRect({0, 0.62f}, {0.14f, 0.18f}, 0.05f), float(i) * kPi / 4));
   }
   return subtract(unite(parts), circle({0, 0}, 0.24f));
 }
@@ -104,7 +105,7 @@ Shape buzz() {
 platform::SpritePtr energyIcon() {
   Canvas c = iconCanvas();
   c.glow(bolt(), 0.14f, withAlpha(rgb(0xffe040), 0.45f));
-  colouredGlyph(c, bolt(), rgb(0xffc62a));
+  colouredGlyph(c, bolt(), rgb(0xffd83a));
   return finish(c, "energy");
 }
 
@@ -211,17 +212,18 @@ void glovePart(Canvas& c, const Shape& s) {
 
 platform::SpritePtr handPointer() {
   Canvas c = iconCanvas();
-  Shape finger = roundedRect({-0.12f, 0.34f}, {0.13f, 0.46f}, 0.13f);
-  Shape palm = roundedRect({0.08f, -0.36f}, {0.42f, 0.38f}, 0.18f);
-  Shape thumb = segment({-0.24f, -0.36f}, {-0.52f, -0.02f}, 0.24f);
-  std::vector<Shape> knuckles{roundedRect({0.15f, 0.0f}, {0.1f, 0.14f}, 0.1f),
-                              roundedRect({0.33f, -0.03f}, {0.1f, 0.13f}, 0.1f),
-                              roundedRect({0.48f, -0.1f}, {0.08f, 0.12f}, 0.08f)};
-  Shape cuff = roundedRect({0.08f, -0.82f}, {0.38f, 0.1f}, 0.04f);
+  auto fit = [](Shape s) { return scaled(std::move(s), 0.88f); };
+  Shape finger = fit(roundedRect({-0.12f, 0.34f}, {0.13f, 0.46f}, 0.13f));
+  Shape palm = fit(roundedRect({0.08f, -0.36f}, {0.42f, 0.38f}, 0.18f));
+  Shape thumb = fit(segment({-0.24f, -0.36f}, {-0.52f, -0.02f}, 0.24f));
+  std::vector<Shape> knuckles{fit(roundedRect({0.15f, 0.0f}, {0.1f, 0.14f}, 0.1f)),
+                              fit(roundedRect({0.33f, -0.03f}, {0.1f, 0.13f}, 0.1f)),
+                              fit(roundedRect({0.48f, -0.1f}, {0.08f, 0.12f}, 0.08f))};
+  Shape cuff = fit(roundedRect({0.08f, -0.82f}, {0.38f, 0.1f}, 0.04f));
   shadow(c, unite({finger, palm, thumb, cuff}));
-  glovePart(c, thumb);
-  for (auto it = knuckles.rbegin(); it != knuckles.rend(); ++it) glovePart(c, *it);
   glovePart(c, palm);
+  for (auto it = knuckles.rbegin(); it != knuckles.rend(); ++it) glovePart(c, *it);
+  glovePart(c, thumb);
   glovePart(c, finger);
   body(c, cuff, rgb(0x7ab8ff), 0.8f);
   c.stroke(cuff, c.px(2.2f), kInk);

@@ -9,8 +9,8 @@ namespace nimbrel::content {
 inline constexpr int kIconPx = 128;
 inline constexpr float kIconPixelsPerUnit = 128.0f;
 /// Where the tip of the hand pointer's finger sits, in pixels from the picture's top left.
-inline constexpr float kHandTipX = 56.0f;
-inline constexpr float kHandTipY = 12.0f;
+inline constexpr float kHandTipX = 57.0f;
+inline constexpr float kHandTipY = 19.0f;
 
 platform::SpritePtr energyIcon();
 platform::SpritePtr coinIcon();

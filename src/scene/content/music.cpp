@@ -86,7 +86,7 @@ std::vector<int16_t> hub() {
   hubHarmony(m, song);
   perform(m, song, phrase(kHubTune), hubBells, 0.3f);
   for (int beat = 0; beat < song.bars * 4; ++beat) {
-    if (beat % 2 == 0) kick(m, song.time(float(beat)), 0.35f);
+    if (beat % 2 == 0) kick(m, song.time(float(beat)), 0.2f);
     shaker(m, song.time(float(beat) + 0.5f), 0.12f);
   }
   return m.finish(0.7f);
@@ -144,7 +144,7 @@ std::vector<int16_t> game() {
   gameHarmony(m, song);
   gameDrums(m, song);
   perform(m, song, phrase(kGameTune), lead, 0.22f);
-  return m.finish(0.8f);
+  return m.finish(0.8f, 2.2f);
 }
 
 }  // namespace

@@ -179,7 +179,9 @@ Shape rounded(Shape s, float r) {
   return {[s = std::move(s), r](Point p) { return s(p) - r; }, b};
 }
 
-Shape unite(Shape a, Shape b) { return unite(std::vector<Shape>{std::move(a), std::move(b)}); }
+Shape unite(Shape a, Shape b) {
+  return unite(std::vector<Shape>{std::move(a), std::move(b)});
+}
 
 Shape unite(const std::vector<Shape>& shapes) {
   Box box = shapes.front().bounds;

@@ -199,8 +199,9 @@ Samples driverShoot() {
   for (int i = 0; i < kN; ++i) {
     float hum = 0.0f;
     for (int h = 1; h <= 8; ++h) {
-      hum += sineTurns(cyclePhase(110 * h, i)) / float(h);
-      hum += 0.5f * sineTurns(cyclePhase(112 * h, i)) / float(h);
+      float weight = 1.0f / (float(h) * std::sqrt(float(h)));
+      hum += weight * sineTurns(cyclePhase(110 * h, i));
+      hum += 0.5f * weight * sineTurns(cyclePhase(112 * h, i));
     }
     float throb = 0.8f + 0.2f * sineTurns(cyclePhase(6, i));
     float gate = 0.5f - 0.5f * sineTurns(cyclePhase(4, i) + 0.25f);

@@ -6,8 +6,8 @@ void body(Canvas& c, const Shape& shape, const Color& base, float outlineAlpha) 
   Shape s = c.bake(shape, c.px(3.0f), c.px(6.0f));
   const Box& b = s.bounds;
   c.layered(s, {Fill::vertical(b.y1, lighten(base, 0.22f), b.y0, darken(base, 0.3f)),
-                withAlpha(darken(base, 0.6f), 0.5f), c.px(6.0f), withAlpha(lighten(base, 0.8f), 0.7f),
-                Color{0.0f, 0.0f, 0.0f, 0.35f}, c.px(3.0f),
+                withAlpha(darken(base, 0.6f), 0.5f), c.px(6.0f),
+                withAlpha(lighten(base, 0.8f), 0.7f), Color{0.0f, 0.0f, 0.0f, 0.35f}, c.px(3.0f),
                 withAlpha(lighten(base, 0.65f), outlineAlpha), c.px(1.4f)});
 }
 

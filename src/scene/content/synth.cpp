@@ -236,15 +236,15 @@ void Mix::add(const std::vector<float>& sound, float atSeconds, float gain) {
   }
 }
 
-std::vector<int16_t> Mix::finish(float peak) const {
+std::vector<int16_t> Mix::finish(float peak, float drive) const {
   std::vector<float> s = samples_;
   double sum = 0.0;
   for (float x : s) sum += x;
   float mean = s.empty() ? 0.0f : float(sum / double(s.size()));
   float top = 1e-9f;
   for (float& x : s) top = std::max(top, std::fabs(x -= mean));
-  float limited = softLimit(1.2f);
-  for (float& x : s) x = softLimit(1.2f * x / top) / limited;
+  float limited = softLimit(drive);
+  for (float& x : s) x = softLimit(drive * x / top) / limited;
   size_t fade = loop_ ? 0 : std::min(s.size() / 4, size_t(0.003f * kSampleRate));
   for (size_t i = 0; i < fade; ++i) {
     float g = float(i) / float(fade);

@@ -61,9 +61,9 @@ class Mix {
   /// Scales every sample, for shaping a whole mix by hand.
   std::vector<float>& samples() { return samples_; }
 
-  /// Removes any offset, soft-limits, scales to the peak (0 to 1) and, for one-shot sounds,
-  /// fades the ends so playback never clicks.
-  std::vector<int16_t> finish(float peak) const;
+  /// Removes any offset, soft-limits (harder for a higher drive), scales to the peak (0 to 1)
+  /// and, for one-shot sounds, fades the ends so playback never clicks.
+  std::vector<int16_t> finish(float peak, float drive = 1.2f) const;
 
  private:
   std::vector<float> samples_;
