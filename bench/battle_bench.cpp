@@ -5,23 +5,12 @@
 
 #include <memory>
 
-#include "audio/audio_manager.h"
 #include "combat/enemy.h"
 #include "combat/spawner.h"
-#include "economy/data.h"
 #include "flow/app.h"
-#include "flow/tutorial.h"
 #include "hero/collection_effect.h"
 #include "hero/vantor.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/clock.h"
-#include "platform/headless_backend.h"
-#include "platform/log.h"
-#include "platform/memory_settings_store.h"
-#include "platform/physics_world.h"
-#include "platform/recording_services.h"
-#include "scene/game_scene.h"
+#include "support/game_world.h"
 
 namespace nimbrel {
 namespace {
@@ -29,43 +18,24 @@ namespace {
 class HeaviestBattle {
  public:
   HeaviestBattle() {
-    platform::Log::setQuiet(true);
-    mixer_.reset(new platform::AudioMixer(device_));
-    audio_.masterMixer = mixer_.get();
-    AudioManager::setShared(&audio_);
-    store_.setInt("FirstLaunch", 1);
-    store_.setInt("GameLevel", 1000);
-    store_.setInt("Energy", 100);
-    store_.setInt("VantorLevel", 1);  // weak guns: the enemies stay alive
-    store_.setLong("Orb", 5);
-    store_.save();
-    platform::Services s;
-    s.store = &store_;
-    s.clock = &clock_;
-    s.haptics = &haptics_;
-    s.notifications = &notifications_;
-    s.urlHandler = &urls_;
-    s.mixer = mixer_.get();
-    scene_ = std::make_unique<platform::Scene>(s);
-    scene_->random().setSeed(3);
-    scene_->setPhysics(platform::makeBox2dPhysicsWorld());
-    buildGameScene(*scene_);
-    backend_.step(*scene_, 40);
+    world_.store.setInt("FirstLaunch", 1);
+    world_.store.setInt("GameLevel", 1000);
+    world_.store.setInt("Energy", 100);
+    world_.store.setInt("VantorLevel", 1);  // weak guns: the enemies stay alive
+    world_.store.setLong("Orb", 5);
+    world_.store.save();
+    world_.start();
+    world_.frames(40);
     App::I->onPlayClick();
-    backend_.step(*scene_, 80);
+    world_.frames(80);
     Vantor::I->getInvulnerability(1.0e9f);
-  }
-  ~HeaviestBattle() {
-    scene_.reset();
-    resetAllStatics();
-    AudioManager::setShared(nullptr);
+    // The bench keeps the level's 150 enemies on the field itself.
+    Spawner::I->stopAllRoutines();
   }
 
   // Keeps all 150 enemies on the field, the boost on and a shower of coins in the air.
   void topUp() {
-    platform::Scene& s = *scene_;
-    int alive = 0;
-    for (Enemy* e : s.findObjectsOfType<Enemy>()) (void)e, ++alive;
+    int alive = enemies();
     const EnemyType kinds[] = {EnemyType::Trapezoid, EnemyType::Tricher, EnemyType::Kite,
                                EnemyType::Driver, EnemyType::Thinker};
     for (int i = alive; i < 150 && Spawner::I; ++i) {
@@ -81,24 +51,15 @@ class HeaviestBattle {
   void second(bool draw) {
     for (int f = 0; f < 60; ++f) {
       if (f % 20 == 0) topUp();
-      backend_.step(*scene_, 1);
-      if (draw) benchmark::DoNotOptimize(backend_.capture(*scene_));
+      world_.frames(1);
+      if (draw) benchmark::DoNotOptimize(world_.backend().capture(world_.scene()));
     }
   }
 
-  int enemies() const { return int(scene_->findObjectsOfType<Enemy>().size()); }
+  int enemies() { return int(world_.scene().findObjectsOfType<Enemy>().size()); }
 
  private:
-  platform::MemorySettingsStore store_;
-  platform::FakeClock clock_;
-  platform::RecordingHaptics haptics_{&store_, "VibrationState"};
-  platform::RecordingNotifications notifications_;
-  platform::RecordingUrlHandler urls_;
-  platform::SilentAudioDevice device_;
-  std::unique_ptr<platform::AudioMixer> mixer_;
-  AudioManager audio_;
-  platform::HeadlessBackend backend_;
-  std::unique_ptr<platform::Scene> scene_;
+  testing::GameWorld world_{3};
 };
 
 void runBattle(benchmark::State& state, bool draw) {

@@ -247,34 +247,42 @@ std::filesystem::path findSpawnTable() {
   return {};
 }
 
-// Empty when the generated positions match the shared table; otherwise what differs.
-std::string checkSpawnPoints(const std::vector<SpawnPoint>& points, std::string& source) {
-  std::vector<std::string> want;
+struct ExpectedRows {
+  std::vector<std::string> rows;
+  std::string source;
+  bool complete = false;
+};
+
+// The shared table's rows; where it is not at hand, its first, middle and last rows.
+ExpectedRows expectedRows() {
   std::filesystem::path table = findSpawnTable();
-  if (!table.empty()) {
-    std::ifstream in(table);
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line))
-      if (!line.empty())
-        want.push_back(line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
-    source = table.string();
-  } else {
-    // Without the shared table: its first, middle and last rows.
-    source = "3 rows kept here (table not found)";
-    want = {"0,0.138515436,4.492948057", "75,-2.175264998,0.014387555",
-            "149,1.171506304,0.505978485"};
+  if (table.empty())
+    return {
+        {"0,0.138515436,4.492948057", "75,-2.175264998,0.014387555", "149,1.171506304,0.505978485"},
+        "3 rows kept here (table not found)",
+        false};
+  ExpectedRows out{{}, table.string(), true};
+  std::ifstream in(table);
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out.rows.push_back(line);
   }
-  if (table.empty()) {
-    const int idx[] = {0, 75, 149};
-    for (int k = 0; k < 3; ++k)
-      if (row(idx[k], points[size_t(idx[k])]) != want[size_t(k)]) return "row " + want[size_t(k)];
-    return {};
+  return out;
+}
+
+// Empty when every expected row is the generated position of its index; otherwise what differs.
+std::string checkSpawnPoints(const std::vector<SpawnPoint>& points, std::string& source) {
+  ExpectedRows want = expectedRows();
+  source = want.source;
+  if (want.complete && want.rows.size() != points.size())
+    return "the table has " + std::to_string(want.rows.size()) + " rows";
+  for (const std::string& w : want.rows) {
+    int i = std::atoi(w.c_str());
+    if (i < 0 || size_t(i) >= points.size() || row(i, points[size_t(i)]) != w)
+      return "table row " + w;
   }
-  if (want.size() != points.size()) return "table has " + std::to_string(want.size()) + " rows";
-  for (size_t i = 0; i < points.size(); ++i)
-    if (row(int(i), points[i]) != want[i])
-      return "got " + row(int(i), points[i]) + ", table " + want[i];
   return {};
 }
 

@@ -81,10 +81,12 @@ TEST(EarningsController, TheCollectControlPaysTheAmountOnce) {
   EXPECT_EQ(countOf<EarningsController>(w), 0);
 }
 
-TEST(EarningsController, TellsThatAwayTimeCountsUpToThreeHours) {
+TEST(EarningsController, TellsThatAwayTimeCountsUpToThreeHoursAndPaysNoMore) {
   GameWorld w;
-  App::I->callEarnings(5);
-  w.frames(1);
+  w.waitForInput();
+  awayFor(w, 4 * 3600.0);
+  ASSERT_TRUE(EarningsController::I);
+  EXPECT_EQ(EarningsController::I->amount, 180 * w.store.getLong("Earnings"));
   std::string all;
   for (auto* t : EarningsController::I->gameObject().getComponentsInChildren<platform::UIText>())
     all += t->text + "\n";

@@ -23,7 +23,9 @@ struct Variant {
   const char* name;
   std::unique_ptr<PhysicsWorld> (*make)();
 };
-void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
+void PrintTo(const Variant& v, std::ostream* os) {
+  *os << v.name;
+}
 
 // Logs the trigger callbacks of its object as "enter other/tag" or "stay other/tag".
 class Contacts : public Component {

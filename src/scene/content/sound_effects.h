@@ -2,33 +2,15 @@
 
 #include <vector>
 
+#include "audio/audio_types.h"
 #include "platform/audio_clip.h"
 #include "scene/content/music.h"  // all the game's audio in one include
 
 namespace nimbrel::content {
 
-/// Positions in the list soundEffects() returns; each clip is named after its entry.
-enum class SoundEffect {
-  Click,
-  CardUpgrade,
-  CardUpgradeX5,
-  CardUpgradeX10,
-  CardUpgradeEarnings,
-  EarningsCollection,
-  NewGame,
-  EnergyLuck,
-  Win,
-  Lose,
-  Revive,
-  VantorShoot,
-  TrapezoidShoot,
-  TricherShoot,
-  ThinkerShoot,
-  DriverShoot,  // loops without a seam
-  EnemyDestroy,
-  VantorDestroy,
-  OrbHit,
-};
+/// Positions in the list soundEffects() returns are the game's sound types; each clip is
+/// named after its entry. DriverShoot loops without a seam.
+using SoundEffect = SoundType;
 inline constexpr int kSoundEffectCount = 19;
 
 /// Every sound effect, in SoundEffect order.
