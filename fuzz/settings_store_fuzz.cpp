@@ -64,13 +64,13 @@ void startOn(const fs::path& file) {
   AudioManager::setShared(&audio);
 
   scene = std::make_unique<platform::Scene>(platform::Services{.store = &store,
-                                                                .clock = &clock,
-                                                                .haptics = &haptics,
-                                                                .notifications = &notifications,
-                                                                .gameAnalytics = &analytics,
-                                                                .appEvents = &appEvents,
-                                                                .urlHandler = &urls,
-                                                                .mixer = &mixer});
+                                                               .clock = &clock,
+                                                               .haptics = &haptics,
+                                                               .notifications = &notifications,
+                                                               .gameAnalytics = &analytics,
+                                                               .appEvents = &appEvents,
+                                                               .urlHandler = &urls,
+                                                               .mixer = &mixer});
   scene->random().setSeed(1);
   scene->setPhysics(platform::makeBox2dPhysicsWorld());
   static platform::HeadlessBackend backend;  // the font is opened once

@@ -171,9 +171,11 @@ void Scene::runFixedStep() {
     if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
   }
   if (physics_) {
-    std::vector<ContactEvent> events;
-    physics_->step(events);
-    for (auto& e : events) {
+    contactEvents_.clear();
+    physics_->step(contactEvents_);
+    // Callbacks may add or remove components: deliver to a copy of each list, kept as refs.
+    std::vector<Ref<Component>>& refs = contactTargets_;
+    for (auto& e : contactEvents_) {
       Collider* a = e.a.get();
       Collider* b = e.b.get();
       // What a callback deactivated takes no further part in this step.
@@ -181,8 +183,9 @@ void Scene::runFixedStep() {
       GameObject& oa = a->gameObject();
       GameObject& ob = b->gameObject();
       auto deliver = [&](GameObject& self, GameObject& other) {
-        auto list = self.getComponents<Component>();
-        std::vector<Ref<Component>> refs(list.begin(), list.end());
+        refs.clear();
+        for (auto& c : self.components_)
+          if (!c->destroyed_) refs.emplace_back(c.get());
         for (auto& r : refs) {
           Component* c = r.get();
           if (!c || !c->isActiveAndEnabled() || !other.activeInHierarchy()) continue;

@@ -8,6 +8,7 @@
 #include "platform/device_services.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/physics_world.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/routine_scheduler.h"
@@ -149,6 +150,8 @@ class Scene {
   };
   std::vector<Delayed> delayed_;
   std::function<void(Scene&)> renderHook_;
+  std::vector<ContactEvent> contactEvents_;
+  std::vector<Ref<Component>> contactTargets_;
   double fixedAccumulator_ = 0.0;
   int screenWidth_ = 540;
   int screenHeight_ = 960;
