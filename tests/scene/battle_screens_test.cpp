@@ -63,7 +63,11 @@ TEST_P(BattleScreens, ShowEnemiesShipAndBar) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BattleScreens,
                          ::testing::Values(BattleShot{1, false}, BattleShot{40, false},
-                                           BattleShot{1000, true}));
+                                           BattleShot{1000, true}),
+                         [](const ::testing::TestParamInfo<BattleShot>& p) {
+                           return "Level" + std::to_string(p.param.level) +
+                                  (p.param.boosted ? "Boosted" : "");
+                         });
 
 }  // namespace
 }  // namespace nimbrel
