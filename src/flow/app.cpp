@@ -28,7 +28,9 @@ void setFade(const platform::Ref<GameObject>& canvas, int value) {
 }
 }  // namespace
 
-GameObject* App::bgMusic() { return bgMusic_.get(); }
+GameObject* App::bgMusic() {
+  return bgMusic_.get();
+}
 
 void App::bgMusic(GameObject* music) {
   if (GameObject* old = bgMusic_.get()) old->destroy();
@@ -55,18 +57,26 @@ void App::onApplicationFocus(bool hasFocus) {
   }
 }
 
-void App::onPlayClick() { startRoutine(playClickCo()); }
+void App::onPlayClick() {
+  startRoutine(playClickCo());
+}
 
 void App::onSettings() {
   AudioController::play(SoundType::Click);
   callSettings();
 }
 
-void App::callSettings() { scene().instantiate("Prefabs/Canvases/Settings"); }
+void App::callSettings() {
+  scene().instantiate("Prefabs/Canvases/Settings");
+}
 
-void App::callRateUs() { scene().instantiate("Prefabs/Canvases/RateUs"); }
+void App::callRateUs() {
+  scene().instantiate("Prefabs/Canvases/RateUs");
+}
 
-void App::callEnergySub() { scene().instantiate("Prefabs/Canvases/Energy"); }
+void App::callEnergySub() {
+  scene().instantiate("Prefabs/Canvases/Energy");
+}
 
 void App::callTutorial() {
   // The overlay's canvas draws with the main camera; ours always does.

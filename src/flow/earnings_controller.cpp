@@ -4,8 +4,9 @@
 #include "economy/card.h"
 #include "economy/earnings.h"
 #include "economy/letter_notation_system.h"
-#include "flow/coin_target.h"
 #include "economy/money.h"
+#include "economy/saturating_math.h"
+#include "flow/coin_target.h"
 #include "hero/collection_effect.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -28,7 +29,9 @@ void EarningsController::setEarnings(int64_t e) {
   if (earningsField) earningsField->setText(LetterNotationSystem::FormatNumber(double(e), 3));
 }
 
-Vec3 EarningsController::getEndPos() const { return coinCounterTarget(); }
+Vec3 EarningsController::getEndPos() const {
+  return coinCounterTarget();
+}
 
 void EarningsController::onCollect() {
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, 15, 20, 0.6f, 1.0f);
@@ -38,7 +41,7 @@ void EarningsController::onCollect() {
 
 void EarningsController::onCollectX(int32_t x) {
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, (x / 2) * 30, (x / 2) * 40, 0.6f, 1.0f);
-  if (Money::I) Money::I->add(amount * int64_t(x), true);
+  if (Money::I) Money::I->add(multiplySaturated(amount, x), true);
   close();
 }
 

@@ -17,7 +17,9 @@ namespace nimbrel {
 
 using platform::Color;
 
-float GameController::gameTimeScale() { return gameTimeScale_; }
+float GameController::gameTimeScale() {
+  return gameTimeScale_;
+}
 
 void GameController::gameTimeScale(float v) {
   gameTimeScale_ = v;
@@ -58,9 +60,13 @@ void GameController::onPause() {
   callPause();
 }
 
-void GameController::callPause() { scene().instantiate("Prefabs/Canvases/Pause"); }
+void GameController::callPause() {
+  scene().instantiate("Prefabs/Canvases/Pause");
+}
 
-void GameController::callRevive() { scene().instantiate("Prefabs/Canvases/Revive"); }
+void GameController::callRevive() {
+  scene().instantiate("Prefabs/Canvases/Revive");
+}
 
 void GameController::callGameover(bool win) {
   platform::GameObject* overlay = scene().instantiate("Prefabs/Canvases/Gameover");

@@ -2,8 +2,9 @@
 
 #include "audio/audio_controller.h"
 #include "economy/letter_notation_system.h"
-#include "flow/coin_target.h"
 #include "economy/money.h"
+#include "economy/saturating_math.h"
+#include "flow/coin_target.h"
 #include "flow/pause_controller.h"
 #include "hero/collection_effect.h"
 #include "hero/progress_bar.h"
@@ -28,7 +29,9 @@ void GameoverController::displayReward() {
     rewardField->setText(LetterNotationSystem::FormatNumber(double(ProgressBar::levelMoney), 3));
 }
 
-Vec3 GameoverController::getEndPos() const { return coinCounterTarget(); }
+Vec3 GameoverController::getEndPos() const {
+  return coinCounterTarget();
+}
 
 void GameoverController::onCollect() {
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, 15, 20, 1.0f, 1.4f);
@@ -36,7 +39,7 @@ void GameoverController::onCollect() {
 }
 
 void GameoverController::onCollectX(int32_t x) {
-  if (Money::I) Money::I->add(ProgressBar::levelMoney * int64_t(x - 1), false);
+  if (Money::I) Money::I->add(multiplySaturated(ProgressBar::levelMoney, int64_t(x) - 1), false);
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, (x / 2) * 30, (x / 2) * 40, 1.0f, 1.4f);
   close();
 }

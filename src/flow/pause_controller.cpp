@@ -30,12 +30,18 @@ void PauseController::awake() {
   onPause();
 }
 
-void PauseController::CallPause() { onPause(); }
-void PauseController::CallResume() { onResume(); }
+void PauseController::CallPause() {
+  onPause();
+}
+void PauseController::CallResume() {
+  onResume();
+}
 void PauseController::onSettings() {
   if (App::I) App::I->onSettings();
 }
-void PauseController::CallHub() { onHub(); }
+void PauseController::CallHub() {
+  onHub();
+}
 
 void PauseController::CallDestroy() {
   AudioController::play(SoundType::Click);

@@ -19,6 +19,8 @@ void RateUsController::onRateClick() {
   onClose();
 }
 
-void RateUsController::onClose() { gameObject().destroy(); }
+void RateUsController::onClose() {
+  gameObject().destroy();
+}
 
 }  // namespace nimbrel

@@ -10,7 +10,9 @@
 
 namespace nimbrel {
 
-void ReviveController::awake() { startRoutine(countdown()); }
+void ReviveController::awake() {
+  startRoutine(countdown());
+}
 
 void ReviveController::onRevive() {
   AudioController::play(SoundType::Click);

@@ -14,7 +14,9 @@ void show(const platform::Ref<platform::UIImage>& image,
           const std::array<platform::SpritePtr, 2>& icons, bool on) {
   if (image) image->sprite = icons[on ? 1 : 0];
 }
-bool vibrationOn() { return platform::haptics() && platform::haptics()->enabled(); }
+bool vibrationOn() {
+  return platform::haptics() && platform::haptics()->enabled();
+}
 }  // namespace
 
 void SettingsController::start() {
@@ -73,6 +75,8 @@ void SettingsController::onClose() {
   gameObject().destroy();
 }
 
-void SettingsController::onBackground() { gameObject().destroy(); }
+void SettingsController::onBackground() {
+  gameObject().destroy();
+}
 
 }  // namespace nimbrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -21,13 +22,18 @@ using platform::Color;
 
 namespace {
 
+// The pictures and sounds are independent of each other: they are made side by side, so that
+// the first frame does not wait for each in turn.
 Art makeArt() {
   namespace c = content;
+  auto skins = std::async(std::launch::async, c::heroSkins);
+  auto sounds = std::async(std::launch::async, c::soundEffects);
+  auto music = std::async(std::launch::async, c::musicTracks);
+  std::array<std::future<std::vector<platform::SpritePtr>>, 7> sheets;
+  for (int k = 0; k < 7; ++k) sheets[size_t(k)] = std::async(std::launch::async, c::enemySheet, k);
   Art a;
-  a.heroSkins = c::heroSkins();
   a.heroBullets = c::bulletSprites();
   for (int t = 1; t <= 3; ++t) a.enemyBullets[size_t(t)] = c::enemyBulletSprite(t);
-  for (int k = 0; k < 7; ++k) a.enemySheets[size_t(k)] = c::enemySheet(k);
   a.white = c::whiteSquare();
   a.dot = c::particleDot();
   a.spark = c::sparkSprite();
@@ -56,10 +62,12 @@ Art makeArt() {
   a.soundIcons = {c::soundIcon(false), c::soundIcon(true)};
   a.vibrateIcons = {c::vibrationIcon(false), c::vibrationIcon(true)};
   a.barBack = c::horizontalBar();
-  a.barFill = c::horizontalBar();
-  a.hpFill = c::horizontalBar();
-  a.sounds = c::soundEffects();
-  a.music = c::musicTracks();
+  a.barFill = a.barBack;
+  a.hpFill = a.barBack;
+  for (int k = 0; k < 7; ++k) a.enemySheets[size_t(k)] = sheets[size_t(k)].get();
+  a.heroSkins = skins.get();
+  a.sounds = sounds.get();
+  a.music = music.get();
   return a;
 }
 

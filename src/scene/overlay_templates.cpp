@@ -77,8 +77,11 @@ GameObject* reviveOverlay(Scene& scene, const Template&) {
   GameObject* panel = dialog(root, 760.0f, 760.0f, "REVIVE?");
   auto* rc = root->addComponent<ReviveController>();
   rc->timeField = label(panel, "Seconds", Place::centre(0.0f, 90.0f, 300.0f, 200.0f), "3", 170.0f);
-  image(panel, "BarBack", Place::centre(0.0f, -70.0f, 560.0f, 44.0f), art().barBack);
-  auto* bar = image(panel, "Countdown", Place::centre(0.0f, -70.0f, 540.0f, 30.0f), art().barFill);
+  // Dark track, gold fill: both bars share one white sprite, so the tints tell them apart.
+  image(panel, "BarBack", Place::centre(0.0f, -70.0f, 560.0f, 44.0f), art().barBack,
+        Color::rgba8(20, 24, 60));
+  auto* bar =
+      image(panel, "Countdown", Place::centre(0.0f, -70.0f, 540.0f, 30.0f), art().barFill, kGold);
   bar->type = platform::UIImage::Type::Filled;
   rc->cdBar = bar;
   button(panel, "Revive", Place::centre(0.0f, -230.0f, 520.0f, 150.0f), PanelKind::Green, kWhite,
@@ -106,8 +109,8 @@ GameObject* gameoverOverlay(Scene& scene, const Template&) {
   gc->loseObject = lose;
   label(panel, "Earned", Place::centre(0.0f, 60.0f, 600.0f, 60.0f), "EARNED", 44.0f, kPale);
   image(panel, "Coin", Place::centre(-170.0f, -30.0f, 90.0f, 90.0f), art().coinIcon);
-  gc->rewardField = label(panel, "Reward", Place::centre(60.0f, -30.0f, 360.0f, 100.0f), "0", 80.0f,
-                          kGold, UIText::Align::Left);
+  gc->rewardField = label(panel, "Reward", Place::centre(100.0f, -30.0f, 440.0f, 100.0f), "0",
+                          80.0f, kGold, UIText::Align::Left);
   button(panel, "Collect", Place::centre(0.0f, -190.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(gc, &GameoverController::onCollect));
   Ref<GameoverController> self(gc);
@@ -124,9 +127,9 @@ GameObject* earningsOverlay(Scene& scene, const Template&) {
   auto* ec = root->addComponent<EarningsController>();
   label(panel, "Note", Place::at({0.5f, 1.0f}, 0.0f, -150.0f, 740.0f, 110.0f),
         "Your income kept flowing.\nAway time counts up to 3 hours.", 40.0f, kPale);
-  image(panel, "Coin", Place::centre(-190.0f, 20.0f, 110.0f, 110.0f), art().coinIcon);
-  ec->earningsField = label(panel, "Amount", Place::centre(60.0f, 20.0f, 400.0f, 120.0f), "0", 90.0f,
-                            kGold, UIText::Align::Left);
+  image(panel, "Coin", Place::centre(-230.0f, 20.0f, 110.0f, 110.0f), art().coinIcon);
+  ec->earningsField = label(panel, "Amount", Place::centre(60.0f, 20.0f, 460.0f, 120.0f), "0",
+                            80.0f, kGold, UIText::Align::Left);
   button(panel, "Collect", Place::centre(0.0f, -160.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(ec, &EarningsController::onCollect));
   Ref<EarningsController> self(ec);
@@ -214,8 +217,8 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
   const char* captions[] = {"Press anywhere to free your orb", "Drag the orb into the enemies",
                             "Let go: the orb flies home"};
   for (int i = 0; i < 3; ++i) {
-    auto* t = label(root, "Caption" + std::to_string(i), Place::centre(0.0f, -320.0f, 900.0f, 100.0f),
-                    captions[i], 54.0f, kWhite);
+    auto* t = label(root, "Caption" + std::to_string(i),
+                    Place::centre(0.0f, 560.0f, 1000.0f, 100.0f), captions[i], 50.0f, kWhite);
     GameObject* o = &t->gameObject();
     o->addComponent<platform::CanvasGroup>();
     addFadeAnimationTrigger(*o);

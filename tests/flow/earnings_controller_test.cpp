@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "economy/data.h"
@@ -66,6 +67,16 @@ TEST(EarningsController, CollectingTwiceAddsTwiceAndClearsTheSuspendedSum) {
   EXPECT_TRUE(testing::sounding(w, "EarningsCollection"));
   w.frames(1);
   EXPECT_EQ(countOf<EarningsController>(w), 0);
+}
+
+TEST(EarningsController, AHugeMultipliedOfferHoldsTheBalanceAtTheLargestAmount) {
+  GameWorld w;
+  w.waitForInput();
+  const int64_t huge = std::numeric_limits<int64_t>::max() / 2 + 1;
+  App::I->callEarnings(huge);
+  w.frames(1);
+  EarningsController::I->onCollectX(2);
+  EXPECT_EQ(Data::money, std::numeric_limits<int64_t>::max());
 }
 
 TEST(EarningsController, TheCollectControlPaysTheAmountOnce) {

@@ -255,8 +255,7 @@ TEST_P(FocusLoss, OpensThePauseOverlayOnlyInARunningBattle) {
 INSTANTIATE_TEST_SUITE_P(Places, FocusLoss,
                          ::testing::Values(FocusCase{Where::Running, 1},
                                            FocusCase{Where::Tutorial, 0},
-                                           FocusCase{Where::Pause, 1},
-                                           FocusCase{Where::EndWait, 0},
+                                           FocusCase{Where::Pause, 1}, FocusCase{Where::EndWait, 0},
                                            FocusCase{Where::Hub, 0}));
 
 struct FooterCase {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "economy/data.h"
 #include "flow/app.h"
 #include "flow/pause_controller.h"

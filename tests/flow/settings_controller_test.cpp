@@ -34,7 +34,9 @@ void flip(GameWorld& w, SettingsController* s, int row) {
   w.tap(*s->gameObject().find(kRows[row])->find("Switch"));
 }
 
-bool vibrationOn(GameWorld& w) { return w.haptics.enabled(); }
+bool vibrationOn(GameWorld& w) {
+  return w.haptics.enabled();
+}
 
 void expectIcons(SettingsController* s, bool music, bool sound, bool vibration) {
   EXPECT_EQ(s->images[0]->sprite, s->musicIcons[music ? 1 : 0]);

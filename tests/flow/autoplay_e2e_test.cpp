@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/data_folder.h"
+#include "platform/sqlite_settings_store.h"
+
+namespace nimbrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+// A fresh, empty folder of its own for one run's saves.
+fs::path freshFolder() {
+  std::string pattern = (fs::temp_directory_path() / "nimbrel-e2e-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  return made ? fs::path(made) : fs::path();
+}
+
+ProgramRun runAutoplay(const fs::path& dataDir) {
+  const std::string cmd = std::string("'") + NIMBREL_BINARY +
+                          "' --autoplay --headless --battles 5 --seed 1 --data-dir '" +
+                          dataDir.string() + "' 2>/dev/null";
+  ProgramRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// "  money earned:     1171" -> {"money earned", "1171"}; the first number of each line.
+std::map<std::string, int64_t> parseSummary(const std::string& text) {
+  std::map<std::string, int64_t> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(0, key.find_first_not_of(' '));
+    values[key] = std::strtoll(line.c_str() + colon + 1, nullptr, 10);
+  }
+  return values;
+}
+
+// Everything but the line of measured real time, which differs from run to run.
+std::string withoutRealTime(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line, out;
+  while (std::getline(lines, line))
+    if (line.find("real time:") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+TEST(AutoplayEndToEnd, FiveBattlesSaveTheSummarysLevelAndMoneyAndRepeatWithTheSeed) {
+  const fs::path first = freshFolder();
+  ASSERT_FALSE(first.empty());
+  const ProgramRun run = runAutoplay(first);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_NE(run.out.find("Autoplay summary"), std::string::npos) << run.out;
+  auto s = parseSummary(run.out);
+  ASSERT_TRUE(s.count("level reached") && s.count("money earned") && s.count("money spent"))
+      << run.out;
+  EXPECT_EQ(s["battles won"] + s["battles lost"], 5) << run.out;
+  EXPECT_EQ(s["level reached"], 1 + s["battles won"]) << "each win raises the level";
+
+  {
+    platform::SqliteSettingsStore store((first / platform::kSettingsFileName).string());
+    ASSERT_TRUE(store.persistent());
+    EXPECT_EQ(store.getInt("GameLevel"), s["level reached"]);
+    EXPECT_EQ(store.getLong("Money"), 300 + s["money earned"] - s["money spent"]) << run.out;
+  }
+
+  const fs::path second = freshFolder();
+  ASSERT_FALSE(second.empty());
+  const ProgramRun again = runAutoplay(second);
+  ASSERT_EQ(again.exitCode, 0) << again.out;
+  EXPECT_EQ(withoutRealTime(again.out), withoutRealTime(run.out));
+  EXPECT_NE(withoutRealTime(run.out), run.out) << "the real-time line was there to leave out";
+
+  fs::remove_all(first);
+  fs::remove_all(second);
+}
+
+}  // namespace
+}  // namespace nimbrel
