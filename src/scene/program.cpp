@@ -45,7 +45,7 @@ int play(const Options& o) {
   platform::SystemClock clock;
   platform::SqliteSettingsStore store(
       (std::filesystem::path(folder) / platform::kSettingsFileName).string());
-  platform::DesktopServices device(folder, store, o.headless);
+  platform::DesktopServices device(folder, store, o.headless, &clock);
 
   std::unique_ptr<platform::AudioDevice> audioDevice =
       o.headless ? std::make_unique<platform::SilentAudioDevice>([] {
