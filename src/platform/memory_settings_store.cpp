@@ -53,7 +53,7 @@ void MemorySettingsStore::setString(const std::string& key, const std::string& v
   pending_[key] = value;
 }
 
-void MemorySettingsStore::save() {
+void MemorySettingsStore::commit() {
   for (auto& [key, value] : pending_) committed_[key] = std::move(value);
   pending_.clear();
   ++saveCount_;

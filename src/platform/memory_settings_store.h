@@ -21,11 +21,14 @@ class MemorySettingsStore final : public SettingsStore {
   void setLong(const std::string& key, int64_t value) override;
   void setBool(const std::string& key, bool value) override;
   void setString(const std::string& key, const std::string& value) override;
-  void save() override;
 
+ protected:
+  void commit() override;
+
+ public:
   /// True when the key has a saved value and no set of it is pending.
   bool isCommitted(const std::string& key) const;
-  /// How many times save() ran.
+  /// How many commits ran.
   int saveCount() const { return saveCount_; }
   /// Forgets the pending sets, as a process that ends before save() would.
   void dropPending() { pending_.clear(); }

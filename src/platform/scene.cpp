@@ -211,6 +211,7 @@ void Scene::frame(float realDeltaTime) {
   time_.time += double(time_.deltaTime);
   ++time_.frameCount;
   routines_.beginFrame();
+  input_.beginFrame();
 
   flushStarts();
   fixedAccumulator_ += double(time_.deltaTime);

@@ -56,7 +56,10 @@ void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
     case K::FocusLost:
     case K::Minimized:
       // A press cut off by the window going away would otherwise stay held.
-      if (source_ != Source::None) release(scene, scene.input().pointerPosition());
+      if (source_ != Source::None) {
+        source_ = Source::None;
+        scene.input().release();
+      }
       focus_.report(scene, false);
       break;
     case K::FocusGained:

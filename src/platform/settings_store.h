@@ -19,8 +19,33 @@ class SettingsStore {
   virtual void setLong(const std::string& key, int64_t value) = 0;
   virtual void setBool(const std::string& key, bool value) = 0;
   virtual void setString(const std::string& key, const std::string& value) = 0;
-  /// Makes every set so far durable.
-  virtual void save() = 0;
+
+  /// Makes every set so far durable; inside a batch, once the outermost batch closes.
+  void save();
+  /// True while a SettingsBatch is open on this store.
+  bool inBatch() const { return batchDepth_ > 0; }
+
+ protected:
+  /// Commits every pending set at once.
+  virtual void commit() = 0;
+
+ private:
+  friend class SettingsBatch;
+  int batchDepth_ = 0;
+  bool saveWanted_ = false;
+};
+
+/// Changes that belong together (a purchase, a credit for time away): the saves made while it
+/// lives become one commit when the outermost batch closes, so a crash keeps all or none.
+class SettingsBatch {
+ public:
+  explicit SettingsBatch(SettingsStore& store);
+  ~SettingsBatch();
+  SettingsBatch(const SettingsBatch&) = delete;
+  SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+ private:
+  SettingsStore& store_;
 };
 
 }  // namespace nimbrel::platform

@@ -476,7 +476,7 @@ void SqliteSettingsStore::setString(const std::string& key, const std::string& v
   });
 }
 
-void SqliteSettingsStore::save() {
+void SqliteSettingsStore::commit() {
   impl_->save();
 }
 

@@ -41,8 +41,11 @@ class SqliteSettingsStore final : public SettingsStore {
   void setLong(const std::string& key, int64_t value) override;
   void setBool(const std::string& key, bool value) override;
   void setString(const std::string& key, const std::string& value) override;
-  void save() override;
 
+ protected:
+  void commit() override;
+
+ public:
   /// False when the file could not be opened, so nothing set in this run will be kept.
   bool persistent() const;
   /// Opens the file read-only and runs SQLite's quick check; true when it finds no damage.

@@ -42,7 +42,7 @@ class RecordingStore final : public platform::SettingsStore {
     log.push_back("text " + key + "=" + v);
     inner.setString(key, v);
   }
-  void save() override {
+  void commit() override {
     log.push_back("save");
     inner.save();
   }

@@ -503,6 +503,7 @@ struct TranslatorBench : UiBench {
   using K = WindowEvent::Kind;
   void send(K kind, float x, float y, int64_t finger = 0, bool fromTouch = false) {
     translator.apply(scene, WindowEvent{kind, x, y, finger, fromTouch});
+    scene.input().beginFrame();  // what the next frame would see
   }
   EventTranslator translator;
 };
@@ -554,8 +555,8 @@ TEST_F(TranslatorTest, ATapByMouseOrByFingerClicksOnce) {
     for (const WindowEvent& e : c.events) {
       bool held = t.scene.input().pointerHeld();
       t.translator.apply(t.scene, e);
-      if (!held && t.scene.input().pointerHeld()) ++presses;
       t.frame();
+      if (!held && t.scene.input().pointerHeld()) ++presses;
     }
     EXPECT_EQ(t.clicks.size(), c.clicks) << c.what;
     EXPECT_EQ(presses, 1) << c.what << ": one pointer, one press";
