@@ -32,7 +32,7 @@ enum Category : uint16_t {
 void registerSprites(platform::Scene& scene);
 void registerWorldTemplates(platform::Scene& scene);
 void registerOverlayTemplates(platform::Scene& scene);
-/// Camera, background, hero with orbit and orb, spawner.
+/// Camera, background, spawner, hero with orbit and orb.
 void buildWorld(platform::Scene& scene, SceneRoots& roots);
 /// The hub's main and card canvases, the economy components and the level bar.
 void buildHub(platform::Scene& scene, SceneRoots& roots);

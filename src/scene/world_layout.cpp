@@ -94,7 +94,8 @@ GameObject* orb(platform::Scene& scene, GameObject* orbit) {
     ps->startSize = {0.08f, 0.2f};
     ps->rateOverTime = 12.0f;
     ps->sizeOverLifetimeEnd = 0.3f;
-    ps->colorOverLifetime = Gradient({{Color::rgba8(200, 240, 255), 0.0f}}, {{0.8f, 0.0f}, {0.0f, 1.0f}});
+    ps->colorOverLifetime =
+        Gradient({{Color::rgba8(200, 240, 255), 0.0f}}, {{0.8f, 0.0f}, {0.0f, 1.0f}});
   }
   // Sparks flung from the circling orb hurt the enemies they reach.
   ParticleSystem* hitting = fx->child(3)->getComponent<ParticleSystem>();
@@ -191,8 +192,9 @@ void buildWorld(platform::Scene& scene, SceneRoots& roots) {
   GameObject* es = scene.createObject("EventSystem");
   es->setTag("eventSystem");
   es->addComponent<platform::EventSystem>()->setEnabled(false);
-  roots.hero = hero(scene, roots);
+  // The hero dresses the spawner's bullet template when it is created.
   spawner(scene);
+  roots.hero = hero(scene, roots);
 }
 
 }  // namespace nimbrel::layout
