@@ -129,7 +129,10 @@ TEST_P(KindWeapons, FireTheirOwnVolleyAndHurtTheHero) {
   const Volley& row = GetParam();
   BattleWorld w({.level = 40});
   ASSERT_TRUE(w.startBattle());
-  ASSERT_NE(w.spawn(row.kind, {0.0f, 1.5f, -0.5f}), nullptr);
+  GameObject* enemy = w.spawn(row.kind, {0.0f, 1.5f, -0.5f});
+  ASSERT_NE(enemy, nullptr);
+  const int64_t damage = enemy->getComponent<Enemy>()->getDamage();
+  ASSERT_GT(damage, 0);
   const BulletType enemyBullets[] = {BulletType::Trapezoid, BulletType::Tricher,
                                      BulletType::Thinker};
   auto anyFired = [&] {
@@ -146,6 +149,9 @@ TEST_P(KindWeapons, FireTheirOwnVolleyAndHurtTheHero) {
   EXPECT_TRUE(testing::sounding(w, row.sound));
   EXPECT_TRUE(w.until([&] { return w.hero().getHp() < w.hero().startHp; }, 2.0f))
       << "the hero lost no hit points";
+  // One physics step at most a frame: the first loss is one bullet, one volley or one beam step.
+  const int64_t lost = w.hero().startHp - w.hero().getHp();
+  EXPECT_TRUE(lost == damage || lost == row.bullets * damage) << lost << " of " << damage;
 }
 
 INSTANTIATE_TEST_SUITE_P(
