@@ -19,7 +19,6 @@ namespace {
 using platform::GameObject;
 using platform::Material;
 using platform::Vec3;
-using testing::BattleSetup;
 using testing::BattleWorld;
 
 const Vec3 kHeroSpot{0.0f, -2.0f, -0.5f};
@@ -224,7 +223,8 @@ TEST(BattleEffects, EachEventShowsItsOwnEffect) {
   BattleWorld w({.level = 40});
   ASSERT_TRUE(w.startBattle());
   w.seconds(0.6f);  // the held release's marker is gone
-  const char* effects[] = {"Explosion", "BulletHit", "Coin", "SpawnMarker"};
+  // Coins come with a kill too; another test counts them.
+  const char* effects[] = {"Explosion", "BulletHit", "SpawnMarker"};
   struct Row {
     const char* event;
     std::function<void()> cause;
@@ -251,8 +251,6 @@ TEST(BattleEffects, EachEventShowsItsOwnEffect) {
     w.frames(3);
     for (const char* e : effects) {
       const int added = w.objectsNamed(e) - before[e];
-      // Coins come with a kill; another test counts them.
-      if (std::string(e) == "Coin") continue;
       EXPECT_EQ(added, std::string(e) == row.shows ? 1 : 0) << e;
     }
   }
