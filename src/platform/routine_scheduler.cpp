@@ -12,10 +12,14 @@ constexpr double kTolerance = 1e-5;
 RoutineScheduler* currentScheduler = nullptr;
 std::vector<RoutineState*> runningStack;
 
-RoutineState& stateOf(std::coroutine_handle<Routine::promise_type> h) { return *h.promise().state; }
+RoutineState& stateOf(std::coroutine_handle<Routine::promise_type> h) {
+  return *h.promise().state;
+}
 }  // namespace
 
-void Routine::promise_type::unhandled_exception() { std::terminate(); }
+void Routine::promise_type::unhandled_exception() {
+  std::terminate();
+}
 
 void Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
   RoutineState& outer = stateOf(awaiting);
@@ -69,8 +73,12 @@ void RoutineScheduler::clear() {
   }
 }
 
-RoutineScheduler* RoutineScheduler::current() { return currentScheduler; }
-void RoutineScheduler::makeCurrent() { currentScheduler = this; }
+RoutineScheduler* RoutineScheduler::current() {
+  return currentScheduler;
+}
+void RoutineScheduler::makeCurrent() {
+  currentScheduler = this;
+}
 RoutineState* RoutineScheduler::running() {
   return runningStack.empty() ? nullptr : runningStack.back();
 }
@@ -124,18 +132,20 @@ void RoutineScheduler::stopAll(const Component& owner) {
 bool RoutineScheduler::ready(const RoutineState& s) const {
   switch (s.wait) {
     case RoutineState::Wait::None:
-    case RoutineState::Wait::Frame: return true;
+    case RoutineState::Wait::Frame:
+      return true;
     // The tolerance keeps float frame steps that add up to the wait from ending a frame late.
-    case RoutineState::Wait::GameTime: return gameTime_ + kTolerance >= s.wakeAt;
-    case RoutineState::Wait::RealTime: return realTime_ + kTolerance >= s.wakeAt;
-    case RoutineState::Wait::Other: return !s.awaited || s.awaited->done;
+    case RoutineState::Wait::GameTime:
+      return gameTime() + kTolerance >= s.wakeAt;
+    case RoutineState::Wait::RealTime:
+      return realTime() + kTolerance >= s.wakeAt;
+    case RoutineState::Wait::Other:
+      return !s.awaited || s.awaited->done;
   }
   return true;
 }
 
-void RoutineScheduler::advance(double gameTime, double realTime) {
-  gameTime_ = gameTime;
-  realTime_ = realTime;
+void RoutineScheduler::advance() {
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     auto s = routines_[i];

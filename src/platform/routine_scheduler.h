@@ -6,6 +6,7 @@
 
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/time.h"
 
 namespace nimbrel::platform {
 
@@ -25,11 +26,15 @@ struct RoutineState {
   bool done = false;
 };
 
-/// Runs the timed routines of one scene. Walks its list by index because a routine may start
-/// or stop others while it runs.
+/// Runs the timed routines of one scene on the scene's own clock, so that a wait counts from
+/// the moment it starts, in whichever callback. Walks its list by index because a routine may
+/// start or stop others while it runs.
 class RoutineScheduler {
  public:
+  explicit RoutineScheduler(const TimeState& clock) : clock_(clock) {}
   ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
   /// Destroys every routine without resuming it.
   void clear();
   /// Starts r on owner and runs it up to its first wait.
@@ -39,19 +44,15 @@ class RoutineScheduler {
   /// Marks the start of a frame: what suspends from now on resumes in the next frame at soonest.
   void beginFrame() { ++frame_; }
   /// Resumes every routine whose wait is over. Called once per frame.
-  void advance(double gameTime, double realTime);
+  void advance();
   size_t count() const { return routines_.size(); }
 
   // Used by the awaiters.
   static RoutineScheduler* current();
   void makeCurrent();
   static RoutineState* running();
-  double gameTime() const { return gameTime_; }
-  double realTime() const { return realTime_; }
-  void setClock(double gameTime, double realTime) {
-    gameTime_ = gameTime;
-    realTime_ = realTime;
-  }
+  double gameTime() const { return clock_.time; }
+  double realTime() const { return clock_.realtime; }
 
  private:
   void resume(const std::shared_ptr<RoutineState>& s);
@@ -59,9 +60,8 @@ class RoutineScheduler {
   bool ready(const RoutineState& s) const;
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  const TimeState& clock_;
   uint64_t frame_ = 0;
-  double gameTime_ = 0.0;
-  double realTime_ = 0.0;
 };
 
 }  // namespace nimbrel::platform

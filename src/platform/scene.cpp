@@ -13,7 +13,9 @@ namespace {
 Scene* currentScene = nullptr;
 }  // namespace
 
-Scene::Scene(Services services) : services_(services) { makeCurrent(); }
+Scene::Scene(Services services) : services_(services), routines_(time_) {
+  makeCurrent();
+}
 
 Scene::~Scene() {
   makeCurrent();
@@ -28,14 +30,18 @@ Scene::~Scene() {
   if (currentScene == this) currentScene = nullptr;
 }
 
-Scene* Scene::current() { return currentScene; }
+Scene* Scene::current() {
+  return currentScene;
+}
 
 void Scene::makeCurrent() {
   currentScene = this;
   routines_.makeCurrent();
 }
 
-void Scene::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+void Scene::setPhysics(std::unique_ptr<PhysicsWorld> physics) {
+  physics_ = std::move(physics);
+}
 
 void Scene::setScreenSize(int width, int height) {
   screenWidth_ = width;
@@ -95,7 +101,9 @@ GameObject* Scene::instantiateAt(const Template& t, const Vec3& position, float 
   return root;
 }
 
-void Scene::registerComponent(Component* c) { components_.push_back(c); }
+void Scene::registerComponent(Component* c) {
+  components_.push_back(c);
+}
 
 void Scene::bornAndActivated(Component& c) {
   if (!c.awoken_) {
@@ -118,7 +126,9 @@ void Scene::deactivate(Component& c) {
   c.onDisable();
 }
 
-void Scene::queueStart(Component& c) { pendingStarts_.push_back(&c); }
+void Scene::queueStart(Component& c) {
+  pendingStarts_.push_back(&c);
+}
 
 void Scene::flushStarts() {
   if (pendingStarts_.empty()) return;
@@ -227,7 +237,7 @@ void Scene::frame(float realDeltaTime) {
     Component* c = components_[i];
     if (c && c->started_ && c->isActiveAndEnabled()) c->update();
   }
-  routines_.advance(time_.time, time_.realtime);
+  routines_.advance();
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
@@ -314,7 +324,11 @@ void Scene::compact() {
   compactNeeded_ = false;
 }
 
-int Screen::width() { return Scene::current() ? Scene::current()->screenWidth() : 540; }
-int Screen::height() { return Scene::current() ? Scene::current()->screenHeight() : 960; }
+int Screen::width() {
+  return Scene::current() ? Scene::current()->screenWidth() : 540;
+}
+int Screen::height() {
+  return Scene::current() ? Scene::current()->screenHeight() : 960;
+}
 
 }  // namespace nimbrel::platform

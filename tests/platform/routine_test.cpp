@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/collider.h"
+#include "platform/physics_world.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
@@ -149,6 +151,77 @@ TEST_F(RoutineTest, NothingStartsOnAnInactiveObject) {
   RoutineHandle h = runner->startRoutine(runner->waitGame(0.1f));
   EXPECT_FALSE(h.running());
   EXPECT_TRUE(runner->log.empty());
+}
+
+// Starts one timed wait from a chosen callback and notes the frames it starts and ends in.
+class WaitStarter : public Component {
+ public:
+  enum class Where { Start, Update, FixedStep, Trigger };
+  WaitStarter(Where where, bool real, float seconds, int64_t atFrame)
+      : where_(where), real_(real), seconds_(seconds), atFrame_(atFrame) {}
+  void start() override { maybeBegin(Where::Start); }
+  void update() override { maybeBegin(Where::Update); }
+  void fixedUpdate() override { maybeBegin(Where::FixedStep); }
+  void onTriggerEnter(GameObject&) override { maybeBegin(Where::Trigger); }
+  int64_t startedFrame = -1;
+  int64_t endedFrame = -1;
+
+ private:
+  void maybeBegin(Where w) {
+    if (w != where_ || startedFrame >= 0) return;
+    if (atFrame_ > 0 && Time::frameCount() != atFrame_) return;
+    startedFrame = Time::frameCount();
+    startRoutine(wait());
+  }
+  Routine wait() {
+    if (real_)
+      co_await WaitRealSeconds{seconds_};
+    else
+      co_await WaitSeconds{seconds_};
+    endedFrame = Time::frameCount();
+  }
+  Where where_;
+  bool real_;
+  float seconds_;
+  int64_t atFrame_;
+};
+
+TEST(RoutineClock, AWaitCountsFromTheMomentItStartsWhereverItStarts) {
+  using W = WaitStarter::Where;
+  struct Case {
+    const char* what;
+    W where;
+    bool real;
+    float seconds;
+    float timeScale;
+    float dt;
+    int64_t atFrame;      // 0: whenever the callback first comes
+    int64_t endsInFrame;  // -1: never
+  };
+  const Case cases[] = {
+      {"0.3 s game wait from update at t = 0.30 ends at 0.60", W::Update, false, 0.3f, 1, 0.1f, 3,
+       6},
+      {"1 s real wait from start() lasts 60 frames of 1/60 s", W::Start, true, 1.0f, 1,
+       1.0f / 60.0f, 0, 61},
+      {"game wait from a trigger callback", W::Trigger, false, 0.3f, 1, 0.1f, 0, 4},
+      {"real wait from a trigger callback", W::Trigger, true, 1.0f, 1, 0.1f, 0, 11},
+      {"game wait from a fixed step", W::FixedStep, false, 0.3f, 1, 0.1f, 2, 5},
+      {"game wait from update at time scale 2", W::Update, false, 0.3f, 2, 0.1f, 3, 5},
+      {"real wait from update at time scale 0", W::Update, true, 0.3f, 0, 0.1f, 3, 6},
+      {"game wait at time scale 0 stands still", W::Update, false, 0.3f, 0, 0.1f, 3, -1},
+  };
+  for (const Case& c : cases) {
+    Scene scene(Services{});
+    scene.setPhysics(makeBox2dPhysicsWorld());
+    Time::setTimeScale(c.timeScale);
+    GameObject* o = scene.createObject("starter");
+    Collider::circle(*o, 1.0f);
+    Collider::circle(*scene.createObject("toucher"), 1.0f);
+    auto* w = o->addComponent<WaitStarter>(c.where, c.real, c.seconds, c.atFrame);
+    for (int i = 0; i < 100; ++i) scene.frame(c.dt);
+    EXPECT_GE(w->startedFrame, 1) << c.what;
+    EXPECT_EQ(w->endedFrame, c.endsInFrame) << c.what;
+  }
 }
 
 }  // namespace
