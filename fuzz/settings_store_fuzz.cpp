@@ -84,7 +84,6 @@ void startOn(const fs::path& file) {
   // Whatever the file held, the game has its first-launch mark and reads its values back.
   FUZZ_CHECK(store.hasKey("FirstLaunch"));
   scene.reset();
-  resetAllStatics();
   AudioManager::setShared(nullptr);
 }
 

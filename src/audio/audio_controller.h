@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -41,6 +42,7 @@ class AudioController : public platform::Component {
   static void setVolume(int32_t volume, AudioChannel channel);
 
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void awake() override;
   void start() override;

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/sprite_renderer.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -27,6 +28,7 @@ class Enemy : public Entity {
   inline static int32_t kills = 0;
   /// Puts the kill count back to 0.
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// The hit-point label (layout).
   platform::Ref<platform::TextMesh> hpField;

@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/resources.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -42,6 +43,7 @@ class Spawner : public platform::Component {
   /// Enemies of the current battle; set when the spawn loop starts.
   inline static int32_t enemyCount = 0;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// An inactive enemy of that type, made when its pool has none free; the caller activates it.
   /// Between battles, with no pools, it gives nullptr.

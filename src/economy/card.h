@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -37,6 +38,7 @@ class Card : public platform::Component {
 
   inline static std::vector<platform::Ref<Card>> cards;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// Call at start-up: collects every active card of the scene.
   static void findAll();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/static_reset.h"
+
 namespace nimbrel {
 
 /// The global values several subsystems share while the game runs.
@@ -21,6 +23,7 @@ class Data {
     gameLevel = 0;
     orbDamage = 0;
   }
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 };
 
 }  // namespace nimbrel

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -18,6 +19,7 @@ class Earnings : public platform::Component {
   /// Holds the sum and saves it at once.
   static void suspended(int64_t v);
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// For the earnings card's upgrade event: the upgrade sounds.
   void upgrade();

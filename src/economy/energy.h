@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -28,6 +29,7 @@ class Energy : public platform::Component {
 
   inline static platform::Ref<Energy> I;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void load();
   void save();

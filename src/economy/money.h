@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -16,6 +17,7 @@ class Money : public platform::Component {
 
   inline static platform::Ref<Money> I;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// Adds amount (of either sign) to the balance and saves it; redraws the label if asked.
   void add(int64_t amount, bool needRefresh);

@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -23,6 +24,7 @@ class App : public platform::Component {
   /// Destroys the music object held so far, then keeps the new one.
   static void bgMusic(platform::GameObject* music);
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void onPlayClick();
   void onSettings();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -9,6 +10,7 @@ class ClickableArea : public platform::Component {
  public:
   inline static bool isClicked = false;
   static void resetStatics() { isClicked = false; }
+  inline static const platform::StaticReset staticReset_{&resetStatics};
   bool onPointerDown() override {
     isClicked = true;
     return true;

@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -18,6 +19,7 @@ class EarningsController : public platform::Component {
 
   inline static platform::Ref<EarningsController> I;
   static void resetStatics() { I.reset(); }
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void setEarnings(int64_t e);
   void onCollect();

@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -38,6 +39,7 @@ class GameController : public platform::Component {
   /// Stores the scale and sets the engine's global time scale to it.
   static void gameTimeScale(float v);
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void onPause();
   void callPause();

@@ -3,6 +3,7 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -11,6 +12,7 @@ class MainController : public platform::Component {
  public:
   inline static platform::Ref<MainController> I;
   static void resetStatics() { I.reset(); }
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void awake() override;
   void onEnable() override;

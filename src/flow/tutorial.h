@@ -6,6 +6,7 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -25,6 +26,7 @@ class Tutorial : public platform::Component {
 
   inline static bool isTutorial = false;
   static void resetStatics() { isTutorial = false; }
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   void showNextPart();
   void start() override;

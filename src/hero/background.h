@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -21,6 +22,7 @@ class Background : public platform::Component {
   };
   static const std::array<ColorPair, 4> colors;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// The colour row for a saved game level; draws from the scene's random source above level 5.
   static int colorRow(int32_t gameLevel);

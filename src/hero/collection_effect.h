@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -14,6 +15,7 @@ class CollectionEffect : public platform::Component {
   inline static float minSpeed = 0.0f;
   inline static float maxSpeed = 0.0f;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// Scatters minCount to maxCount - 1 coins within radius of startPos (at depth 0) that fly
   /// to endMarker, each at a speed drawn from [minSpeed, maxSpeed].

@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/particle_system.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel {
 
@@ -27,6 +28,7 @@ class Orb : public platform::Component {
   inline static platform::Ref<Orb> I;
   inline static bool isFollowing = false;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// The orbit centre; carries the Rotator that turns it.
   platform::Ref<platform::GameObject> orbit;

@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -21,6 +22,7 @@ class ProgressBar : public platform::Component {
   inline static int64_t levelMoney = 0;
   inline static bool isWin = false;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   platform::Ref<platform::UIText> moneyField;
   platform::Ref<platform::RectTransform> progress;

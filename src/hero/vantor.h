@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/sprite_renderer.h"
+#include "platform/static_reset.h"
 #include "platform/ui.h"
 
 namespace nimbrel {
@@ -26,6 +27,7 @@ class Vantor : public Entity {
   inline static platform::Ref<Vantor> I;
   inline static bool isDestroying = false;
   static void resetStatics();
+  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// The hit-point bar; its width when a battle is prepared is the full bar.
   platform::Ref<platform::RectTransform> healthBar;

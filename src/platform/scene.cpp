@@ -6,6 +6,7 @@
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "platform/physics_world.h"
+#include "platform/static_reset.h"
 
 namespace nimbrel::platform {
 
@@ -15,6 +16,7 @@ Scene* currentScene = nullptr;
 
 Scene::Scene(Services services) : services_(services), routines_(time_) {
   makeCurrent();
+  StaticReset::runAll();
 }
 
 Scene::~Scene() {
@@ -28,6 +30,8 @@ Scene::~Scene() {
   components_.clear();
   physics_.reset();
   if (currentScene == this) currentScene = nullptr;
+  // Statics such as accessors to the scene's components must not outlive it.
+  StaticReset::runAll();
 }
 
 Scene* Scene::current() {

@@ -38,7 +38,7 @@ struct Services {
 
 /// The one scene: owns every object, calls the components back, runs the frame.
 /// One frame: physics steps, every-frame callbacks, routines, late callbacks, drawing,
-/// end-of-frame destruction.
+/// end-of-frame destruction. Building and tearing one down runs every StaticReset.
 class Scene {
  public:
   explicit Scene(Services services);

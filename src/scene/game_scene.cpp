@@ -1,25 +1,10 @@
 #include "scene/game_scene.h"
 
 #include "audio/audio_controller.h"
-#include "combat/enemy.h"
-#include "combat/spawner.h"
-#include "economy/card.h"
-#include "economy/data.h"
-#include "economy/earnings.h"
-#include "economy/energy.h"
-#include "economy/money.h"
 #include "flow/app.h"
-#include "flow/clickable_area.h"
-#include "flow/earnings_controller.h"
 #include "flow/game_controller.h"
 #include "flow/main_controller.h"
-#include "flow/tutorial.h"
-#include "hero/background.h"
-#include "hero/collection_effect.h"
-#include "hero/orb.h"
-#include "hero/progress_bar.h"
 #include "hero/rotator.h"
-#include "hero/vantor.h"
 #include "scene/art.h"
 #include "scene/layout_parts.h"
 #include "services/facebook_analytics_manager.h"
@@ -27,28 +12,6 @@
 namespace nimbrel {
 
 using platform::GameObject;
-
-void resetAllStatics() {
-  AudioController::resetStatics();
-  Enemy::resetStatics();
-  Spawner::resetStatics();
-  Card::resetStatics();
-  Data::resetStatics();
-  Earnings::resetStatics();
-  Energy::resetStatics();
-  Money::resetStatics();
-  App::resetStatics();
-  ClickableArea::resetStatics();
-  EarningsController::resetStatics();
-  GameController::resetStatics();
-  MainController::resetStatics();
-  Tutorial::resetStatics();
-  Background::resetStatics();
-  CollectionEffect::resetStatics();
-  Orb::resetStatics();
-  ProgressBar::resetStatics();
-  Vantor::resetStatics();
-}
 
 namespace {
 
@@ -85,7 +48,6 @@ GameObject* root(platform::Scene& scene, SceneRoots& roots) {
 
 SceneRoots buildGameScene(platform::Scene& scene) {
   scene.makeCurrent();
-  resetAllStatics();
   layout::registerSprites(scene);
   layout::registerWorldTemplates(scene);
   layout::registerOverlayTemplates(scene);

@@ -27,9 +27,6 @@ struct SceneRoots {
   Rotator* orbRotator = nullptr;
 };
 
-/// Puts every static of the game back to its first value.
-void resetAllStatics();
-
 /// Builds the whole game into an empty scene, like a scene file would: templates, sprite sets,
 /// the world, the hub and battle canvases, and last the root with the controllers.
 SceneRoots buildGameScene(platform::Scene& scene);

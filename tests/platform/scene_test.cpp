@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/static_reset.h"
 #include "platform/time.h"
 
 namespace nimbrel::platform {
@@ -62,9 +64,9 @@ TEST_F(SceneTest, CallbacksFollowTheLifeOfAnObject) {
   EXPECT_EQ(scene.roots().size(), 1u) << "destruction waits for the end of the frame";
   frames(1);
   EXPECT_TRUE(scene.roots().empty());
-  EXPECT_EQ(calls, (std::vector<std::string>{"p:awake", "p:enable", "p:start", "p:disable",
-                                             "p:enable", "p:disable", "p:enable", "p:disable",
-                                             "p:destroy"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"p:awake", "p:enable", "p:start", "p:disable", "p:enable",
+                                      "p:disable", "p:enable", "p:disable", "p:destroy"}));
 }
 
 TEST_F(SceneTest, RefsReadEmptyOnceTheObjectIsGone) {
@@ -167,8 +169,8 @@ TEST_F(SceneTest, TemplatesMakeFreshTreesAndSeeTheirSprite) {
   GameObject* b = scene.instantiateAt(*t, {0.0f, -3.0f, 0.0f});
   EXPECT_NE(a, b);
   EXPECT_NEAR(b->position().y, -3.0f, 1e-6f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"none:awake", "none:enable", "blue:awake",
-                                             "blue:enable"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"none:awake", "none:enable", "blue:awake", "blue:enable"}));
   EXPECT_THROW(scene.instantiate("Prefabs/Missing"), std::out_of_range);
 }
 
@@ -181,6 +183,21 @@ TEST_F(SceneTest, DelayedDestructionRunsOnRealTime) {
   EXPECT_TRUE(r);
   frames(2, 1.0f / 60.0f);
   EXPECT_FALSE(r);
+}
+
+TEST(StaticReset, RunsWhenASceneIsBuiltAndWhenItIsTornDownAndNotOnceGone) {
+  int runs = 0;
+  {
+    StaticReset reset([&] { ++runs; });
+    auto scene = std::make_unique<Scene>(Services{});
+    EXPECT_EQ(runs, 1) << "built";
+    scene->frame(0.1f);
+    EXPECT_EQ(runs, 1) << "frames leave statics alone";
+    scene.reset();
+    EXPECT_EQ(runs, 2) << "torn down";
+  }
+  Scene after(Services{});
+  EXPECT_EQ(runs, 2) << "a registrar that is gone is not run";
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ GameWorld::GameWorld(uint64_t seed) : seed_(seed) {
 
 GameWorld::~GameWorld() {
   scene_.reset();
-  resetAllStatics();
   AudioManager::setShared(nullptr);
 }
 
@@ -49,7 +48,6 @@ void GameWorld::stop() {
   focus(false);
   frames(1);
   scene_.reset();
-  resetAllStatics();
 }
 
 void GameWorld::frames(int n) {
