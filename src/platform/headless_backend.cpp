@@ -79,17 +79,17 @@ void HeadlessBackend::applyScreenSize(Scene& scene) const {
   scene.setScreenSize(kLogicalWidth, logicalHeight(options_.width, options_.height));
 }
 
+void HeadlessBackend::sceneFrame(Scene& scene) {
+  applyScreenSize(scene);
+  scene.frame(options_.frameTime);
+}
+
 void HeadlessBackend::step(Scene& scene, int n) {
-  for (int i = 0; i < n; ++i) {
-    applyScreenSize(scene);
-    scene.frame(options_.frameTime);
-    ++frames_;
-    focus_.firstFrameDone(scene);
-  }
+  for (int i = 0; i < n; ++i) loop_.frame(scene, [&](bool) { sceneFrame(scene); });
 }
 
 void HeadlessBackend::setFocus(Scene& scene, bool focused) {
-  focus_.report(scene, focused);
+  loop_.focus().report(scene, focused);
 }
 
 HeadlessBackend::Offscreen& HeadlessBackend::offscreen(Scene& scene) {
@@ -122,30 +122,15 @@ int HeadlessBackend::run(Scene& scene, const RunOptions& options) {
   options_ = options;
   if (resized) offscreen_.reset();
   StopSignals signals;
-  const int64_t start = frames_;
-  auto shotAfter = [&](bool last) {
-    if (options_.screenshotPath.empty()) return;
-    int64_t n = frames_ - start;
-    if (n == options_.screenshotFrame || (last && options_.screenshotFrame == 0))
-      screenshot(scene, options_.screenshotPath);
+  loop_.startRun(options_);
+  bool shotFailed = false;
+  auto frame = [&](bool shot) {
+    sceneFrame(scene);
+    if (shot && !screenshot(scene, options_.screenshotPath)) shotFailed = true;
   };
-  for (;;) {
-    if (stopRequested || scene.quitRequested()) {
-      // Let the game write what it keeps on leaving, then draw nothing more.
-      focus_.report(scene, false);
-      step(scene);
-      shotAfter(true);
-      return 0;
-    }
-    step(scene);
-    bool last = options_.frames > 0 && frames_ - start >= options_.frames;
-    shotAfter(last);
-    if (last) {
-      // The end of a run is the game being closed: what it keeps on leaving is written now.
-      focus_.report(scene, false);
-      return 0;
-    }
+  while (loop_.runFrame(scene, stopRequested != 0, frame)) {
   }
+  return shotFailed ? 1 : 0;
 }
 
 }  // namespace nimbrel::platform

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/frame_loop.h"
 #include "platform/image.h"
 
 namespace nimbrel::platform {
@@ -23,18 +24,18 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   /// Runs options.frames frames (0: until SIGINT or SIGTERM); a stop request gives a focus
-  /// loss and one more frame. Returns 0.
+  /// loss and one more frame. Returns 0, or 1 when the screenshot asked for was not saved.
   int run(Scene& scene, const RunOptions& options) override;
   /// Runs n frames; the first frame of the backend ends with a focus gain.
   void step(Scene& scene, int n = 1);
   /// Reports a focus change, as the device would.
   void setFocus(Scene& scene, bool focused);
   /// The focus the scene has been told of.
-  bool focused() const { return focus_.focused(); }
+  bool focused() const { return loop_.focus().focused(); }
   /// Asks run() to stop as a signal would; safe from a signal handler.
   static void requestStop();
   /// Frames run since the backend was made.
-  int64_t framesRun() const { return frames_; }
+  int64_t framesRun() const { return loop_.framesRun(); }
 
   /// Draws the scene as it stands and returns the picture.
   Image capture(Scene& scene);
@@ -48,13 +49,13 @@ class HeadlessBackend final : public Backend {
  private:
   struct Offscreen;
   void applyScreenSize(Scene& scene) const;
+  void sceneFrame(Scene& scene);
   Offscreen& offscreen(Scene& scene);
 
   RunOptions options_;
   std::unique_ptr<Font> font_;
   std::unique_ptr<Offscreen> offscreen_;
-  FocusDelivery focus_;
-  int64_t frames_ = 0;
+  FrameLoop loop_;
 };
 
 }  // namespace nimbrel::platform

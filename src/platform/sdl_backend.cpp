@@ -158,12 +158,12 @@ struct SdlBackend::Impl {
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<Font> font;
   std::unique_ptr<Renderer> renderer;
-  EventTranslator events;
+  FrameLoop loop;
+  EventTranslator events{loop.focus()};
   int logicalH = 0;
-  int64_t frames = 0;
   Uint64 lastTick = 0;
-  bool finished = false;
   bool shotDue = false;
+  bool shotFailed = false;
 
   ~Impl() { close(); }
 
@@ -231,35 +231,26 @@ struct SdlBackend::Impl {
   }
 
   bool step(Scene& scene) {
-    if (finished || !sdl) return false;
+    if (loop.finished() || !sdl) return false;
     Uint64 frameStart = SDL_GetPerformanceCounter();
     fitLogicalSize(scene);
     pumpEvents(scene);
-    bool quitting = events.quitRequested() || scene.quitRequested();
-    ++frames;
-    bool last = quitting || (options.frames > 0 && frames >= options.frames);
-    shotDue = !options.screenshotPath.empty() &&
-              (frames == options.screenshotFrame || (last && options.screenshotFrame == 0));
-    {
-      HookScope hook(scene, [this](Scene& s) { drawFrame(s); });
-      scene.frame(frameSeconds());
-    }
-    SDL_RenderPresent(sdl);
-    events.focus().firstFrameDone(scene);
-    if (last) {
-      // Leaving is a focus loss, whichever way the run ends; nothing is told twice.
-      events.focus().report(scene, false);
-      finished = true;
-      return false;
-    }
-    pace(scene, frameStart);
-    return true;
+    bool more = loop.runFrame(scene, events.quitRequested(), [&](bool shot) {
+      shotDue = shot;
+      {
+        HookScope hook(scene, [this](Scene& s) { drawFrame(s); });
+        scene.frame(frameSeconds());
+      }
+      SDL_RenderPresent(sdl);
+    });
+    if (more) pace(scene, frameStart);
+    return more;
   }
 
   void drawFrame(Scene& scene) {
     renderer->draw(scene);
     // Read back before presenting: afterwards the back buffer is undefined.
-    if (shotDue) renderer->savePng(options.screenshotPath);
+    if (shotDue && !renderer->savePng(options.screenshotPath)) shotFailed = true;
     shotDue = false;
   }
 };
@@ -272,6 +263,7 @@ void SdlBackend::open(Scene& scene, const RunOptions& options) {
   close();
   impl_ = std::make_unique<Impl>();
   impl_->options = options;
+  impl_->loop.startRun(options);
   impl_->font = std::make_unique<Font>(options.fontPath);
   impl_->font->installAsMeasure();
   try {
@@ -304,7 +296,7 @@ int SdlBackend::run(Scene& scene, const RunOptions& options) {
   while (step(scene)) {
   }
   close();
-  return 0;
+  return impl_->shotFailed ? 1 : 0;
 }
 
 void SdlBackend::pushEvent(const WindowEvent& w) const {
@@ -386,11 +378,11 @@ std::string SdlBackend::rendererName() const {
 }
 
 bool SdlBackend::focused() const {
-  return impl_->events.focus().focused();
+  return impl_->loop.focus().focused();
 }
 
 int64_t SdlBackend::framesRun() const {
-  return impl_->frames;
+  return impl_->loop.framesRun();
 }
 
 }  // namespace nimbrel::platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/frame_loop.h"
 #include "platform/image.h"
 
 namespace nimbrel::platform {
@@ -34,14 +35,13 @@ struct WindowEvent {
 };
 
 /// Folds the mouse and the first finger into the scene's one pointer (y up from the bottom
-/// left of its screen) and turns window focus, minimising and quitting into focus changes.
+/// left of its screen) and turns window focus, minimising and quitting into focus reports.
 class EventTranslator {
  public:
+  /// Reports focus to the frame loop's delivery.
+  explicit EventTranslator(FocusDelivery& focus) : focus_(focus) {}
   /// Applies one event to the scene's pointer or focus; the scene's screen is the canvas.
   void apply(Scene& scene, const WindowEvent& e);
-  /// The focus state; the backend reports its first completed frame here.
-  FocusDelivery& focus() { return focus_; }
-  const FocusDelivery& focus() const { return focus_; }
   /// True once the window was closed or the process asked to stop.
   bool quitRequested() const { return quit_; }
 
@@ -52,7 +52,7 @@ class EventTranslator {
 
   Source source_ = Source::None;
   int64_t finger_ = 0;
-  FocusDelivery focus_;
+  FocusDelivery& focus_;
   bool quit_ = false;
 };
 
@@ -65,6 +65,7 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   /// Opens the window, runs frames until it is closed (or options.frames are done), closes.
+  /// Returns 0, or 1 when the screenshot asked for was not saved.
   int run(Scene& scene, const RunOptions& options) override;
 
   /// Opens the window and its renderer. Throws std::runtime_error, naming --headless, when

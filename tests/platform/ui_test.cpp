@@ -505,7 +505,8 @@ struct TranslatorBench : UiBench {
     translator.apply(scene, WindowEvent{kind, x, y, finger, fromTouch});
     scene.input().beginFrame();  // what the next frame would see
   }
-  EventTranslator translator;
+  FocusDelivery focus;
+  EventTranslator translator{focus};
 };
 
 class TranslatorTest : public ::testing::Test, public TranslatorBench {};
@@ -581,7 +582,7 @@ TEST_F(TranslatorTest, FocusIsDeliveredOnChangeAndAfterTheFirstFrame) {
   send(K::FocusLost, 0, 0);
   EXPECT_TRUE(probe->heard.empty()) << "nothing before the first frame";
   frame();
-  translator.focus().firstFrameDone(scene);
+  focus.firstFrameDone(scene);
   send(K::Minimized, 0, 0);
   send(K::FocusGained, 0, 0);
   send(K::Restored, 0, 0);

@@ -1,0 +1,37 @@
+#include "platform/frame_loop.h"
+
+namespace nimbrel::platform {
+
+void FrameLoop::startRun(const RunOptions& options) {
+  options_ = options;
+  runStart_ = frames_;
+  finished_ = false;
+}
+
+bool FrameLoop::runFrame(Scene& scene, bool stopRequested, const FrameFn& frame) {
+  if (finished_) return false;
+  const bool stop = stopRequested || scene.quitRequested();
+  if (stop) focus_.report(scene, false);
+  const int64_t n = frames_ - runStart_ + 1;
+  const bool last = stop || (options_.frames > 0 && n >= options_.frames);
+  const bool shot = !options_.screenshotPath.empty() &&
+                    (n == options_.screenshotFrame || (last && options_.screenshotFrame == 0));
+  oneFrame(scene, frame, shot);
+  if (!last) return true;
+  // Nothing is told twice: a stop has reported the loss already.
+  focus_.report(scene, false);
+  finished_ = true;
+  return false;
+}
+
+void FrameLoop::frame(Scene& scene, const FrameFn& frame) {
+  oneFrame(scene, frame, false);
+}
+
+void FrameLoop::oneFrame(Scene& scene, const FrameFn& frame, bool screenshot) {
+  ++frames_;
+  frame(screenshot);
+  focus_.firstFrameDone(scene);
+}
+
+}  // namespace nimbrel::platform
