@@ -14,6 +14,7 @@
 #include "platform/headless_backend.h"
 #include "platform/scene.h"
 #include "platform/sdl_backend.h"
+#include "platform/time.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -593,6 +594,79 @@ TEST_F(TranslatorTest, FocusIsDeliveredOnChangeAndAfterTheFirstFrame) {
   send(K::Quit, 0, 0);
   EXPECT_TRUE(translator.quitRequested());
   EXPECT_EQ(probe->heard, (std::vector<std::string>{"1+", "1-", "1+", "2-"}));
+}
+
+// Taps the pointer from one of its own callbacks, as the built-in player does.
+class SyntheticPointer : public Component {
+ public:
+  enum class From { Update, LateUpdate, Routine };
+  SyntheticPointer(From from, Vec2 at, int64_t pressIn, int64_t releaseIn)
+      : from_(from), at_(at), pressIn_(pressIn), releaseIn_(releaseIn) {}
+  void start() override {
+    if (from_ == From::Routine) startRoutine(tap());
+  }
+  void update() override {
+    if (from_ == From::Update) act();
+  }
+  void lateUpdate() override {
+    if (from_ == From::LateUpdate) act();
+  }
+
+ private:
+  void act() {
+    if (Time::frameCount() == pressIn_) scene().input().press(at_);
+    if (Time::frameCount() == releaseIn_) scene().input().release(at_);
+  }
+  Routine tap() {
+    for (;;) {
+      act();
+      co_await NextFrame{};
+    }
+  }
+  From from_;
+  Vec2 at_;
+  int64_t pressIn_, releaseIn_;
+};
+
+// Notes the frame in which its object was pressed.
+class PressFrame : public Component {
+ public:
+  bool onPointerDown() override {
+    frames.push_back(Time::frameCount());
+    return false;  // the button under it still takes the press
+  }
+  std::vector<int64_t> frames;
+};
+
+TEST_F(TranslatorTest, AComponentsPressReachesTheButtonLikeTheWindowsDoesOneFrameOn) {
+  using From = SyntheticPointer::From;
+  struct Case {
+    const char* what;
+    std::optional<From> from;  // none: the window's mouse between frames 3 and 4, 5 and 6
+  };
+  const Case cases[] = {
+      {"the window's mouse", std::nullopt},
+      {"a component's update", From::Update},
+      {"a component's late update", From::LateUpdate},
+      {"a component's routine", From::Routine},
+  };
+  const Vec2 onButton{270, 480};
+  for (const Case& c : cases) {
+    TranslatorBench t;
+    std::vector<int64_t> clickFrames;
+    t.button->onClick = [&] { clickFrames.push_back(Time::frameCount()); };
+    auto* seen = t.button->gameObject().addComponent<PressFrame>();
+    if (c.from)
+      t.scene.createObject("player")->addComponent<SyntheticPointer>(*c.from, onButton, 3, 5);
+    for (int64_t frame = 1; frame <= 8; ++frame) {
+      if (!c.from && frame == 4) t.translator.apply(t.scene, {K::MouseDown, 270, 479});
+      if (!c.from && frame == 6) t.translator.apply(t.scene, {K::MouseUp, 270, 479});
+      t.frame();
+    }
+    EXPECT_EQ(seen->frames, std::vector<int64_t>{4}) << c.what;
+    EXPECT_EQ(clickFrames, std::vector<int64_t>{6}) << c.what;
+    EXPECT_FALSE(t.scene.input().pointerHeld()) << c.what;
+  }
 }
 
 }  // namespace
