@@ -10,9 +10,8 @@ namespace nimbrel::testing {
 using platform::GameObject;
 
 GameWorld::GameWorld(uint64_t seed) : seed_(seed) {
-  audioDevice_ = std::make_unique<platform::SilentAudioDevice>([this] {
-    return scene_ ? scene_->time().realtime : 0.0;
-  });
+  audioDevice_ = std::make_unique<platform::SilentAudioDevice>(
+      [this] { return scene_ ? scene_->time().realtime : 0.0; });
   mixer_ = std::make_unique<platform::AudioMixer>(*audioDevice_);
   audio_.masterMixer = mixer_.get();
   AudioManager::setShared(&audio_);
@@ -55,9 +54,13 @@ void GameWorld::frames(int n) {
   clock.advance(double(n) / 60.0);
 }
 
-void GameWorld::seconds(float s) { frames(int(s * 60.0f + 0.5f)); }
+void GameWorld::seconds(float s) {
+  frames(int(s * 60.0f + 0.5f));
+}
 
-void GameWorld::focus(bool hasFocus) { backend_->setFocus(*scene_, hasFocus); }
+void GameWorld::focus(bool hasFocus) {
+  backend_->setFocus(*scene_, hasFocus);
+}
 
 platform::Vec2 GameWorld::screenPointOf(GameObject& element) const {
   auto* rt = element.getComponent<platform::RectTransform>();
@@ -84,6 +87,8 @@ GameObject* GameWorld::find(const std::string& name) const {
   return nullptr;
 }
 
-void GameWorld::waitForInput() { seconds(0.6f); }
+void GameWorld::waitForInput() {
+  seconds(0.6f);
+}
 
 }  // namespace nimbrel::testing
