@@ -11,6 +11,7 @@
 #include "economy/save_keys.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/settings_store.h"
 
 namespace nimbrel {
 
@@ -86,6 +87,8 @@ void Card::saveValues() {
 }
 
 void Card::onPurchase() {
+  // Payment, level, value and what the upgrade handlers change are kept all or none.
+  platform::SettingsBatch batch(platform::store());
   if (Money::I) Money::I->subtract(price, true);
   if (level < std::numeric_limits<int32_t>::max()) ++level;
   calcValue();

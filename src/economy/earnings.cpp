@@ -5,7 +5,6 @@
 #include "audio/audio_controller.h"
 #include "economy/saturating_math.h"
 #include "economy/save_keys.h"
-#include "economy/time_system.h"
 #include "flow/app.h"
 #include "flow/game_controller.h"
 #include "platform/services.h"
@@ -33,17 +32,9 @@ void Earnings::upgrade() {
   AudioController::play(SoundType::CardUpgradeEarnings);
 }
 
-void Earnings::onApplicationFocus(bool hasFocus) {
-  if (hasFocus)
-    creditAbsence();
-  else
-    TimeSystem::setAbsencePoint();
-}
-
-void Earnings::creditAbsence() {
-  const auto absence = TimeSystem::getAbsenceTime();
-  if (!absence || *absence <= MIN_ABSENCE) return;
-  const int64_t minutes = std::min(*absence, MAX_ABSENCE) / 60;
+void Earnings::creditAbsence(int32_t absence) {
+  if (absence <= MIN_ABSENCE) return;
+  const int64_t minutes = std::min(absence, MAX_ABSENCE) / 60;
   // The rate is read now, so an upgrade counts for later absences only.
   const int64_t rate = platform::store().getLong(save_keys::EARNINGS, 0);
   suspended(addSaturated(suspended(), multiplySaturated(rate, minutes)));

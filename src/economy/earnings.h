@@ -24,10 +24,10 @@ class Earnings : public platform::Component {
   /// For the earnings card's upgrade event: the upgrade sounds.
   void upgrade();
 
-  void onApplicationFocus(bool hasFocus) override;
+  /// Adds the earnings of seconds away to the suspended sum and, in the hub, offers them.
+  static void creditAbsence(int32_t absence);
 
  private:
-  static void creditAbsence();
   inline static int64_t suspended_ = 0;
 };
 

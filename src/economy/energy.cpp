@@ -8,7 +8,6 @@
 #include "economy/numbers.h"
 #include "economy/saturating_math.h"
 #include "economy/save_keys.h"
-#include "economy/time_system.h"
 #include "platform/services.h"
 
 namespace nimbrel {
@@ -85,20 +84,13 @@ platform::Routine Energy::timerCo() {
   add(1);
 }
 
-void Energy::onApplicationFocus(bool hasFocus) {
-  if (hasFocus) {
-    creditAbsence();
-    return;
-  }
+void Energy::keepCountdown() {
   platform::store().setInt(save_keys::TIMER_VALUE, countdownValue);
-  TimeSystem::setAbsencePoint();
 }
 
-void Energy::creditAbsence() {
+void Energy::creditAbsence(int32_t absence) {
   const int64_t t = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
-  const auto absence = TimeSystem::getAbsenceTime();
-  if (!absence) return;
-  const int64_t a = *absence;
+  const int64_t a = absence;
   // Either the running countdown had not run out, or it ran out after t seconds and a whole
   // number of units plus a part of the next one followed. / and % truncate toward zero.
   const bool ranOut = a >= t;

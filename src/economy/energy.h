@@ -42,12 +42,16 @@ class Energy : public platform::Component {
   /// Shows newCountdown seconds as minutes and two-digit seconds ("2:00").
   void refreshTime(float newCountdown);
 
+  /// Turns seconds away into energy and the countdown's remaining seconds (saved by the
+  /// caller's commit).
+  void creditAbsence(int32_t absence);
+  /// Writes the countdown under "TimerValue" for the caller's next save.
+  void keepCountdown();
+
   void awake() override;
-  void onApplicationFocus(bool hasFocus) override;
 
  private:
   platform::Routine timerCo();
-  void creditAbsence();
 };
 
 }  // namespace nimbrel

@@ -1,6 +1,7 @@
 #include "flow/app.h"
 
 #include "audio/audio_controller.h"
+#include "economy/absence_credit.h"
 #include "economy/data.h"
 #include "economy/earnings.h"
 #include "economy/energy.h"
@@ -52,7 +53,9 @@ void App::awake() {
 void App::onApplicationFocus(bool hasFocus) {
   if (hasFocus) {
     if (auto* n = platform::scene().services().notifications) n->cancelAll();
+    AbsenceCredit::onFocusGained();
   } else {
+    AbsenceCredit::onFocusLost();
     NotificationSystem::send(6, 2);
   }
 }

@@ -10,6 +10,8 @@
 #include "hero/collection_effect.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
 
 namespace nimbrel {
 
@@ -35,12 +37,15 @@ Vec3 EarningsController::getEndPos() const {
 
 void EarningsController::onCollect() {
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, 15, 20, 0.6f, 1.0f);
+  // The payout and the emptied sum are kept together, or a crash would offer it again.
+  platform::SettingsBatch batch(platform::store());
   if (Money::I) Money::I->add(amount, true);
   close();
 }
 
 void EarningsController::onCollectX(int32_t x) {
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, (x / 2) * 30, (x / 2) * 40, 0.6f, 1.0f);
+  platform::SettingsBatch batch(platform::store());
   if (Money::I) Money::I->add(multiplySaturated(amount, x), true);
   close();
 }

@@ -194,9 +194,18 @@ TEST_F(CardTest, APurchasePaysLevelsUpSavesAndRedraws) {
   Card::refreshAll();
   std::vector<int32_t> seenLevels;
   orb->upgradeEvent.push_back([&] { seenLevels.push_back(store.getInt("OrbLevel")); });
-  orb->upgradeEvent.push_back([&] { seenLevels.push_back(-int32_t(store.isCommitted("Orb"))); });
+  // Like the orb's own upgrade, a handler that keeps a value of its own.
+  orb->upgradeEvent.push_back([&] {
+    store.setInt(save_keys::ORB_SPEED, -536);
+    store.save();
+  });
+  const int saves = store.saveCount();
 
   orb->onPurchase();
+  EXPECT_EQ(store.saveCount(), saves + 1) << "payment, level, value and speed in one commit";
+  for (const char* key :
+       {save_keys::MONEY, save_keys::ORB, save_keys::ORB_LEVEL, save_keys::ORB_SPEED})
+    EXPECT_TRUE(store.isCommitted(key)) << key;
   EXPECT_EQ(Data::money, 1000);
   EXPECT_EQ(store.getLong(save_keys::MONEY), 1000);
   EXPECT_EQ(money->moneyField->text, "1k");
@@ -207,7 +216,7 @@ TEST_F(CardTest, APurchasePaysLevelsUpSavesAndRedraws) {
   EXPECT_EQ(store.getLong("Orb"), 5);
   EXPECT_EQ(orb->priceField->text, LetterNotationSystem::FormatNumber(double(orb->price), 3));
   EXPECT_EQ(orb->valueField->text, "5");
-  EXPECT_EQ(seenLevels, (std::vector<int32_t>{2, -1})) << "handlers run in order, after the save";
+  EXPECT_EQ(seenLevels, (std::vector<int32_t>{2})) << "handlers see the new level";
   EXPECT_EQ(haptics.played,
             std::vector<platform::HapticPattern>{platform::HapticPattern::MediumImpact});
 }

@@ -27,9 +27,9 @@ class EarningsTest : public test::EconomyTest {
   }
   void away(double seconds) {
     firstFrame();
-    scene.sendApplicationFocus(false);
+    focus(false);
     clock.advance(seconds);
-    scene.sendApplicationFocus(true);
+    focus(true);
   }
   /// The root with App and an earnings overlay template that records what it was offered.
   void withApp() {
@@ -68,10 +68,10 @@ TEST_F(EarningsTest, AbsencesAddUpAndTheRateIsReadOnReturn) {
   away(600);
   EXPECT_EQ(Earnings::suspended(), 180);
   // An upgrade while the application is away counts for the absence that ends now.
-  scene.sendApplicationFocus(false);
+  focus(false);
   store.setLong(save_keys::EARNINGS, 40);
   clock.advance(600);
-  scene.sendApplicationFocus(true);
+  focus(true);
   EXPECT_EQ(Earnings::suspended(), 180 + 400);
   EXPECT_TRUE(store.isCommitted(save_keys::SUSPENDED_EARNINGS));
 }
@@ -82,10 +82,10 @@ TEST_F(EarningsTest, NegativeOrUnreadableAbsencesDoNothing) {
   EXPECT_EQ(Earnings::suspended(), 0);
   EXPECT_FALSE(store.hasKey(save_keys::SUSPENDED_EARNINGS));
 
-  scene.sendApplicationFocus(false);
+  focus(false);
   store.setString(save_keys::LAST_SESSION_TIME, "garbage");
   clock.advance(3600);
-  scene.sendApplicationFocus(true);
+  focus(true);
   EXPECT_EQ(Earnings::suspended(), 0);
   EXPECT_FALSE(store.hasKey(save_keys::SUSPENDED_EARNINGS));
   EXPECT_EQ(overlaysBuilt, 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/absence_credit.h"
 #include "economy/card.h"
 #include "economy/data.h"
 #include "economy/earnings.h"
@@ -63,6 +64,13 @@ class EconomyTest : public ::testing::Test {
   /// Focus changes reach only components that have had their first frame; this gives them one
   /// without moving any clock.
   void firstFrame() { scene.frame(0.0f); }
+  /// A focus change as the game passes it on to energy and earnings.
+  void focus(bool hasFocus) {
+    if (hasFocus)
+      AbsenceCredit::onFocusGained();
+    else
+      AbsenceCredit::onFocusLost();
+  }
   /// Frames of real time; the game time scale does not matter to what they advance.
   void frames(int n, float realSeconds) {
     for (int i = 0; i < n; ++i) scene.frame(realSeconds);

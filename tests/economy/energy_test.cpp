@@ -28,9 +28,9 @@ class EnergyTest : public test::EconomyTest {
   }
   void away(double seconds) {
     firstFrame();
-    scene.sendApplicationFocus(false);
+    focus(false);
     clock.advance(seconds);
-    scene.sendApplicationFocus(true);
+    focus(true);
   }
   bool timerShown() const { return energy->timer->activeSelf(); }
   std::string countdown() const { return energy->timeField->text; }
@@ -124,7 +124,7 @@ TEST_F(EnergyTest, AShortAbsenceContinuesTheRunningCountdown) {
   frames(60, 1.0f);
   ASSERT_EQ(energy->countdownValue, 60);
   away(30);
-  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 60);
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 30) << "what is left at the new point";
   EXPECT_EQ(Data::energy, 50);
   EXPECT_EQ(energy->countdownValue, 30);
   frames(1, 1.0f);
@@ -158,7 +158,7 @@ TEST_F(EnergyTest, TheFirstStartCreditsNothing) {
   start(40);
   frames(30, 1.0f);
   ASSERT_EQ(energy->countdownValue, 90);
-  scene.sendApplicationFocus(true);
+  focus(true);
   EXPECT_EQ(Data::energy, 40);
   EXPECT_EQ(energy->countdownValue, 120);
 }
@@ -175,12 +175,12 @@ TEST_F(EnergyTest, AClockSetBackLengthensTheCountdown) {
 TEST_F(EnergyTest, AnUnreadableAbsencePointChangesNothing) {
   start(50);
   frames(10, 1.0f);
-  scene.sendApplicationFocus(false);
+  focus(false);
   store.setString(save_keys::LAST_SESSION_TIME, "not a time");
   store.save();
   clock.advance(1000);
   const int saves = store.saveCount();
-  scene.sendApplicationFocus(true);
+  focus(true);
   EXPECT_EQ(Data::energy, 50);
   EXPECT_EQ(energy->countdownValue, 110);
   EXPECT_EQ(store.saveCount(), saves);

@@ -55,8 +55,10 @@ TEST(EarningsController, CollectingTwiceAddsTwiceAndClearsTheSuspendedSum) {
   EXPECT_EQ(e->earningsField->text, "100");
   const int64_t before = Data::money;
   const int coinsBefore = countOf<CollectionEffect>(w);
+  const int saves = w.store.saveCount();
 
   e->onCollectX(2);
+  EXPECT_EQ(w.store.saveCount(), saves + 1) << "paid and emptied together";
   const int coins = countOf<CollectionEffect>(w) - coinsBefore;
   EXPECT_GE(coins, 30);
   EXPECT_LE(coins, 39);
@@ -86,9 +88,14 @@ TEST(EarningsController, TheCollectControlPaysTheAmountOnce) {
   App::I->callEarnings(250);
   w.frames(1);
   const int64_t before = Data::money;
+  const int saves = w.store.saveCount();
   testing::tapOn<EarningsController>(w, "Collect");
   EXPECT_EQ(Data::money, before + 250);
   EXPECT_EQ(w.store.getLong("SuspendedEarnings", -1), 0);
+  // Paid and emptied in one commit: a crash in between would offer the sum again.
+  EXPECT_EQ(w.store.saveCount(), saves + 1);
+  EXPECT_TRUE(w.store.isCommitted("Money"));
+  EXPECT_TRUE(w.store.isCommitted("SuspendedEarnings"));
   EXPECT_EQ(countOf<EarningsController>(w), 0);
 }
 

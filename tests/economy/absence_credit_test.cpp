@@ -1,0 +1,102 @@
+#include "economy/absence_credit.h"
+
+#include <gtest/gtest.h>
+
+#include "economy/data.h"
+#include "economy/earnings.h"
+#include "economy/energy.h"
+#include "economy/save_keys.h"
+#include "economy_fixture.h"
+#include "platform/clock.h"
+
+namespace nimbrel {
+namespace {
+
+using platform::Clock;
+
+constexpr double kThreeHours = 3 * 3600;
+
+class AbsenceCreditTest : public test::EconomyTest {
+ protected:
+  AbsenceCreditTest() {
+    auto* economy = scene.createObject("Economy");
+    energy = economy->addComponent<Energy>();
+    economy->addComponent<Earnings>();
+    store.setLong(save_keys::EARNINGS, 18);
+    store.setInt(save_keys::ENERGY, 10);
+    store.save();
+    energy->load();
+    energy->refresh();
+  }
+  std::string now() const { return Clock::formatIso8601(clock.nowUtcSeconds()); }
+  Energy* energy;
+};
+
+TEST_F(AbsenceCreditTest, ACreditIsOneCommitThatUsesTheAbsenceUp) {
+  focus(false);
+  clock.advance(kThreeHours);
+  const int saves = store.saveCount();
+  focus(true);
+
+  EXPECT_EQ(store.saveCount(), saves + 1) << "energy, earnings and the point in one commit";
+  // 120 s finish the running unit, the remaining 10680 s make 89 more.
+  EXPECT_EQ(store.getInt(save_keys::ENERGY), 100);
+  EXPECT_EQ(store.getLong(save_keys::SUSPENDED_EARNINGS), 180 * 18);
+  EXPECT_EQ(store.getString(save_keys::LAST_SESSION_TIME), now());
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), energy->countdownValue);
+  for (const char* key : {save_keys::ENERGY, save_keys::SUSPENDED_EARNINGS,
+                          save_keys::LAST_SESSION_TIME, save_keys::TIMER_VALUE})
+    EXPECT_TRUE(store.isCommitted(key)) << key;
+}
+
+TEST_F(AbsenceCreditTest, StartsThatCrashBeforeLeavingPayTheAbsenceOnce) {
+  focus(false);
+  const struct {
+    double sinceLastStart;
+    int64_t suspended;
+    int32_t energy;
+  } starts[] = {
+      {kThreeHours, 3240, 100}, {1, 3240, 100},       {1, 3240, 100},
+      {30, 3240, 100},          {61, 3240 + 18, 100},  // a new minute away after the last credit
+                                                       // earns again
+  };
+  for (const auto& s : starts) {
+    SCOPED_TRACE(s.sinceLastStart);
+    // No focus loss between starts: the game was killed.
+    clock.advance(s.sinceLastStart);
+    focus(true);
+    EXPECT_EQ(store.getLong(save_keys::SUSPENDED_EARNINGS), s.suspended);
+    EXPECT_EQ(Data::energy, s.energy);
+  }
+}
+
+TEST_F(AbsenceCreditTest, TheCountdownKeptBesideThePointIsTheOneLeftAtThePoint) {
+  // Left with 100 s on the countdown; back 30 s later, then killed 50 s into the session.
+  frames(20, 1.0f);
+  ASSERT_EQ(energy->countdownValue, 100);
+  focus(false);
+  clock.advance(30);
+  focus(true);
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 70);
+  EXPECT_EQ(Data::energy, 10);
+  clock.advance(50);
+  focus(true);
+  EXPECT_EQ(energy->countdownValue, 20);
+  EXPECT_EQ(Data::energy, 10);
+  clock.advance(25);
+  focus(true);
+  EXPECT_EQ(Data::energy, 11) << "the unit due 20 s after the last credit";
+}
+
+TEST_F(AbsenceCreditTest, LeavingKeepsTheCountdownAndThePointTogether) {
+  frames(15, 1.0f);
+  const int saves = store.saveCount();
+  focus(false);
+  EXPECT_EQ(store.saveCount(), saves + 1);
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 105);
+  EXPECT_EQ(store.getString(save_keys::LAST_SESSION_TIME), now());
+  EXPECT_TRUE(store.isCommitted(save_keys::TIMER_VALUE));
+}
+
+}  // namespace
+}  // namespace nimbrel
