@@ -20,6 +20,14 @@ bool MemorySettingsStore::hasKey(const std::string& key) const {
   return find(key) != nullptr;
 }
 
+SettingsStore::ValueType MemorySettingsStore::typeOf(const std::string& key) const {
+  const Value* value = find(key);
+  if (value == nullptr) return ValueType::Missing;
+  constexpr ValueType kByIndex[] = {ValueType::Int, ValueType::Long, ValueType::Bool,
+                                    ValueType::Text};
+  return kByIndex[value->index()];
+}
+
 int32_t MemorySettingsStore::getInt(const std::string& key, int32_t fallback) const {
   return get<int32_t>(key, fallback);
 }
@@ -51,6 +59,11 @@ void MemorySettingsStore::setBool(const std::string& key, bool value) {
 
 void MemorySettingsStore::setString(const std::string& key, const std::string& value) {
   pending_[key] = value;
+}
+
+std::string MemorySettingsStore::keepCopy() {
+  ++copiesAsked_;
+  return {};
 }
 
 void MemorySettingsStore::commit() {

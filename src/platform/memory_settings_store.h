@@ -13,6 +13,7 @@ namespace nimbrel::platform {
 class MemorySettingsStore final : public SettingsStore {
  public:
   bool hasKey(const std::string& key) const override;
+  ValueType typeOf(const std::string& key) const override;
   int32_t getInt(const std::string& key, int32_t fallback = 0) const override;
   int64_t getLong(const std::string& key, int64_t fallback = 0) const override;
   bool getBool(const std::string& key, bool fallback = false) const override;
@@ -21,6 +22,8 @@ class MemorySettingsStore final : public SettingsStore {
   void setLong(const std::string& key, int64_t value) override;
   void setBool(const std::string& key, bool value) override;
   void setString(const std::string& key, const std::string& value) override;
+  /// Has no file to copy: counts the request and returns empty.
+  std::string keepCopy() override;
 
  protected:
   void commit() override;
@@ -30,6 +33,8 @@ class MemorySettingsStore final : public SettingsStore {
   bool isCommitted(const std::string& key) const;
   /// How many commits ran.
   int saveCount() const { return saveCount_; }
+  /// How many times keepCopy() was asked for.
+  int copiesAsked() const { return copiesAsked_; }
   /// Forgets the pending sets, as a process that ends before save() would.
   void dropPending() { pending_.clear(); }
 
@@ -42,6 +47,7 @@ class MemorySettingsStore final : public SettingsStore {
   std::map<std::string, Value> committed_;
   std::map<std::string, Value> pending_;
   int saveCount_ = 0;
+  int copiesAsked_ = 0;
 };
 
 }  // namespace nimbrel::platform

@@ -9,8 +9,14 @@ namespace nimbrel::platform {
 /// Reading a key of another type than it was written with gives the fallback.
 class SettingsStore {
  public:
+  /// The type a value is stored with; a value no typed getter can read counts as Text.
+  enum class ValueType { Missing, Int, Long, Bool, Text };
+
   virtual ~SettingsStore() = default;
   virtual bool hasKey(const std::string& key) const = 0;
+  /// The type of the value under `key`. A Text value can be read with getString whatever it
+  /// holds, so a loader can see what a tampered or mistyped value was.
+  virtual ValueType typeOf(const std::string& key) const = 0;
   virtual int32_t getInt(const std::string& key, int32_t fallback = 0) const = 0;
   virtual int64_t getLong(const std::string& key, int64_t fallback = 0) const = 0;
   virtual bool getBool(const std::string& key, bool fallback = false) const = 0;
@@ -19,6 +25,10 @@ class SettingsStore {
   virtual void setLong(const std::string& key, int64_t value) = 0;
   virtual void setBool(const std::string& key, bool value) = 0;
   virtual void setString(const std::string& key, const std::string& value) = 0;
+  /// Writes a copy of the committed store beside its file, for a loader to call before it
+  /// repairs values. Returns the copy's path; empty when the store has no file or the copy
+  /// failed (which is logged).
+  virtual std::string keepCopy() = 0;
 
   /// Makes every set so far durable; inside a batch, once the outermost batch closes.
   void save();

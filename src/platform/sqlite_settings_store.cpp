@@ -1,5 +1,6 @@
 #include "platform/sqlite_settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -89,6 +90,23 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
   return {text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
 }
 
+using ValueType = SettingsStore::ValueType;
+
+// What a row holds: the type it was written with, when its value is one that type's getter can
+// read, else text (a tampered or foreign row).
+ValueType rowType(sqlite3_stmt* row) {
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return ValueType::Text;
+  const std::string_view type = columnText(row, 0);
+  const int64_t value = sqlite3_column_int64(row, 1);
+  if (type == kIntType && value >= std::numeric_limits<int32_t>::min() &&
+      value <= std::numeric_limits<int32_t>::max()) {
+    return ValueType::Int;
+  }
+  if (type == kLongType) return ValueType::Long;
+  if (type == kBoolType) return ValueType::Bool;
+  return ValueType::Text;
+}
+
 int prepare(sqlite3* db, const char* sql, Statement& out) {
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
@@ -164,26 +182,49 @@ struct MoveResult {
   std::string error;
 };
 
-// Moves the database and whatever journal files lie beside it to the first free backup name.
-MoveResult moveAside(const std::string& path, const Clock* clock) {
-  const std::string base = path + ".damaged-" + backupStamp(clock);
+// Gives the first free "<path>.<kind>-<UTC time>[-n]" name that `claim` could take: claim
+// returns 0 once it holds the name, EEXIST to try the next, or another errno to give up.
+template <typename Claim>
+MoveResult claimBackupName(const std::string& path, const char* kind, const Clock* clock,
+                           Claim claim) {
+  const std::string base = path + "." + kind + "-" + backupStamp(clock);
   for (int attempt = 1; attempt <= kMaxBackupAttempts; ++attempt) {
     const std::string backup = attempt == 1 ? base : base + "-" + std::to_string(attempt);
     if (anyFileOf(backup)) continue;
-    const int rc = moveNoReplace(path, backup);
+    const int rc = claim(backup);
     if (rc == EEXIST) continue;
-    if (rc != 0) return {"", "cannot move it: " + std::string(std::strerror(rc))};
-    for (const char* sidecar : kSidecars) {
-      const int sidecarRc = moveNoReplace(path + sidecar, backup + sidecar);
-      if (sidecarRc != 0 && sidecarRc != ENOENT) {
-        return {"", "moved it to '" + backup + "' but cannot move its '" + sidecar +
-                        "' file: " + std::strerror(sidecarRc)};
-      }
-    }
+    if (rc != 0) return {"", std::strerror(rc)};
     return {backup, ""};
   }
   return {"", "every backup name up to '" + base + "-" + std::to_string(kMaxBackupAttempts) +
                   "' is taken"};
+}
+
+// Moves the database and whatever journal files lie beside it to the first free backup name.
+MoveResult moveAside(const std::string& path, const Clock* clock) {
+  MoveResult moved = claimBackupName(path, "damaged", clock, [&](const std::string& backup) {
+    return moveNoReplace(path, backup);
+  });
+  if (moved.backup.empty()) {
+    moved.error = "cannot move it: " + moved.error;
+    return moved;
+  }
+  for (const char* sidecar : kSidecars) {
+    const int sidecarRc = moveNoReplace(path + sidecar, moved.backup + sidecar);
+    if (sidecarRc != 0 && sidecarRc != ENOENT) {
+      return {"", "moved it to '" + moved.backup + "' but cannot move its '" + sidecar +
+                      "' file: " + std::strerror(sidecarRc)};
+    }
+  }
+  return moved;
+}
+
+// Creates `path` empty, failing when it exists, so no other copy can take the name.
+int createExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
 }
 
 }  // namespace
@@ -200,8 +241,10 @@ struct SqliteSettingsStore::Impl {
   void openInMemory();
   void close();
 
+  bool findRow(const std::string& key) const;
   template <typename T, typename Read>
-  std::optional<T> lookup(const std::string& key, std::string_view type, Read read) const;
+  std::optional<T> lookup(const std::string& key, ValueType type, Read read) const;
+  std::string keepCopy();
   template <typename Bind>
   void write(const std::string& key, std::string_view type, Bind bindValue);
   void beginIfNeeded();
@@ -348,21 +391,24 @@ void SqliteSettingsStore::Impl::logError(const std::string& what, int rc) const 
   Log::error("settings: " + what + " in '" + path + "': " + errorText(db.get(), rc));
 }
 
-template <typename T, typename Read>
-std::optional<T> SqliteSettingsStore::Impl::lookup(const std::string& key, std::string_view type,
-                                                   Read read) const {
-  if (!select) return std::nullopt;
+// Leaves the row of `key` on the select statement, for the caller to read while it holds a
+// StatementUse of it.
+bool SqliteSettingsStore::Impl::findRow(const std::string& key) const {
   sqlite3_stmt* statement = select.get();
-  StatementUse use(statement);
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-  if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) {
-    logError("cannot read '" + key + "'", rc);
-    return std::nullopt;
-  }
-  if (!type.empty() && columnText(statement, 0) != type) return std::nullopt;
-  return read(statement);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) logError("cannot read '" + key + "'", rc);
+  return false;
+}
+
+template <typename T, typename Read>
+std::optional<T> SqliteSettingsStore::Impl::lookup(const std::string& key, ValueType type,
+                                                   Read read) const {
+  if (!select) return std::nullopt;
+  StatementUse use(select.get());
+  if (!findRow(key) || rowType(select.get()) != type) return std::nullopt;
+  return read(select.get());
 }
 
 template <typename Bind>
@@ -400,58 +446,78 @@ void SqliteSettingsStore::Impl::save() {
   }
 }
 
+// Copies what is committed through a connection of its own: our own may hold pending sets, and
+// SQLite writes a consistent copy even while the file lives in WAL mode.
+std::string SqliteSettingsStore::Impl::keepCopy() {
+  if (!persistent) return {};
+  const MoveResult claimed = claimBackupName(path, "repaired", options.clock, createExclusive);
+  if (claimed.backup.empty()) {
+    Log::error("settings: cannot keep a copy of '" + path + "': " + claimed.error);
+    return {};
+  }
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const Db source(raw);
+  Statement vacuum;
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    rc = prepare(raw, "VACUUM INTO ?1", vacuum);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_bind_text64(vacuum.get(), 1, claimed.backup.data(), claimed.backup.size(),
+                             SQLITE_STATIC, SQLITE_UTF8);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(vacuum.get());
+  if (rc == SQLITE_DONE) return claimed.backup;
+  Log::error("settings: cannot keep a copy of '" + path + "' in '" + claimed.backup +
+             "': " + errorText(raw, rc));
+  vacuum.reset();
+  std::remove(claimed.backup.c_str());
+  return {};
+}
+
 SqliteSettingsStore::SqliteSettingsStore(const std::string& path, const SqliteStoreOptions& options)
     : impl_(std::make_unique<Impl>(path, options)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() = default;
 
 bool SqliteSettingsStore::hasKey(const std::string& key) const {
-  return impl_->lookup<bool>(key, {}, [](sqlite3_stmt*) { return true; }).has_value();
+  return typeOf(key) != ValueType::Missing;
+}
+
+SettingsStore::ValueType SqliteSettingsStore::typeOf(const std::string& key) const {
+  if (!impl_->select) return ValueType::Missing;
+  StatementUse use(impl_->select.get());
+  return impl_->findRow(key) ? rowType(impl_->select.get()) : ValueType::Missing;
 }
 
 int32_t SqliteSettingsStore::getInt(const std::string& key, int32_t fallback) const {
   return impl_
-      ->lookup<int32_t>(key, kIntType,
-                        [](sqlite3_stmt* s) -> std::optional<int32_t> {
-                          if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return std::nullopt;
-                          const int64_t v = sqlite3_column_int64(s, 1);
-                          if (v < std::numeric_limits<int32_t>::min() ||
-                              v > std::numeric_limits<int32_t>::max()) {
-                            return std::nullopt;
-                          }
-                          return static_cast<int32_t>(v);
-                        })
+      ->lookup<int32_t>(
+          key, ValueType::Int,
+          [](sqlite3_stmt* s) { return static_cast<int32_t>(sqlite3_column_int64(s, 1)); })
       .value_or(fallback);
 }
 
 int64_t SqliteSettingsStore::getLong(const std::string& key, int64_t fallback) const {
   return impl_
-      ->lookup<int64_t>(key, kLongType,
-                        [](sqlite3_stmt* s) -> std::optional<int64_t> {
-                          if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return std::nullopt;
-                          return sqlite3_column_int64(s, 1);
-                        })
+      ->lookup<int64_t>(key, ValueType::Long,
+                        [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1); })
       .value_or(fallback);
 }
 
 bool SqliteSettingsStore::getBool(const std::string& key, bool fallback) const {
   return impl_
-      ->lookup<bool>(key, kBoolType,
-                     [](sqlite3_stmt* s) -> std::optional<bool> {
-                       if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return std::nullopt;
-                       return sqlite3_column_int64(s, 1) != 0;
-                     })
+      ->lookup<bool>(key, ValueType::Bool,
+                     [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1) != 0; })
       .value_or(fallback);
 }
 
 std::string SqliteSettingsStore::getString(const std::string& key,
                                            const std::string& fallback) const {
   return impl_
-      ->lookup<std::string>(key, kStringType,
-                            [](sqlite3_stmt* s) -> std::optional<std::string> {
-                              if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return std::nullopt;
-                              return std::string(columnText(s, 1));
-                            })
+      ->lookup<std::string>(key, ValueType::Text,
+                            [](sqlite3_stmt* s) { return std::string(columnText(s, 1)); })
       .value_or(fallback);
 }
 
@@ -474,6 +540,10 @@ void SqliteSettingsStore::setString(const std::string& key, const std::string& v
   impl_->write(key, kStringType, [&value](sqlite3_stmt* s, int i) {
     return sqlite3_bind_text64(s, i, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
   });
+}
+
+std::string SqliteSettingsStore::keepCopy() {
+  return impl_->keepCopy();
 }
 
 void SqliteSettingsStore::commit() {

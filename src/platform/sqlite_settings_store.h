@@ -33,6 +33,7 @@ class SqliteSettingsStore final : public SettingsStore {
   SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
   bool hasKey(const std::string& key) const override;
+  ValueType typeOf(const std::string& key) const override;
   int32_t getInt(const std::string& key, int32_t fallback = 0) const override;
   int64_t getLong(const std::string& key, int64_t fallback = 0) const override;
   bool getBool(const std::string& key, bool fallback = false) const override;
@@ -41,6 +42,8 @@ class SqliteSettingsStore final : public SettingsStore {
   void setLong(const std::string& key, int64_t value) override;
   void setBool(const std::string& key, bool value) override;
   void setString(const std::string& key, const std::string& value) override;
+  /// Copies the committed store to "<path>.repaired-<UTC time>".
+  std::string keepCopy() override;
 
  protected:
   void commit() override;

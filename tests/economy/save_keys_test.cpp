@@ -14,6 +14,7 @@ namespace {
 class RecordingStore final : public platform::SettingsStore {
  public:
   bool hasKey(const std::string& key) const override { return inner.hasKey(key); }
+  ValueType typeOf(const std::string& key) const override { return inner.typeOf(key); }
   int32_t getInt(const std::string& key, int32_t fallback) const override {
     return inner.getInt(key, fallback);
   }
@@ -42,6 +43,7 @@ class RecordingStore final : public platform::SettingsStore {
     log.push_back("text " + key + "=" + v);
     inner.setString(key, v);
   }
+  std::string keepCopy() override { return inner.keepCopy(); }
   void commit() override {
     log.push_back("save");
     inner.save();

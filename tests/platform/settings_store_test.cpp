@@ -28,6 +28,7 @@
 #include "platform/log.h"
 #include "platform/memory_settings_store.h"
 #include "platform/sqlite_settings_store.h"
+#include "support/child_process.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -217,6 +218,31 @@ TYPED_TEST(SettingsStoreTest, TheLatestSetWinsEvenAcrossTypes) {
   EXPECT_EQ(this->store->getString("key"), "two");
 }
 
+using ValueType = SettingsStore::ValueType;
+
+ValueType typeOfValue(const Value& value) {
+  constexpr ValueType kByIndex[] = {ValueType::Int, ValueType::Long, ValueType::Bool,
+                                    ValueType::Text};
+  return kByIndex[value.index()];
+}
+
+TYPED_TEST(SettingsStoreTest, TypeOfNamesTheTypeOfTheLatestSet) {
+  for (const auto& [key, value] : kValues) put(*this->store, key, value);
+  for (int saved = 0; saved < 2; ++saved) {
+    for (const auto& [key, value] : kValues) {
+      SCOPED_TRACE("key '" + key + "'" + (saved ? ", saved" : ", pending"));
+      EXPECT_EQ(this->store->typeOf(key), typeOfValue(value));
+    }
+    EXPECT_EQ(this->store->typeOf("absent"), ValueType::Missing);
+    this->store->save();
+  }
+  const Value overwrites[] = {std::string("5000"), int64_t{5000}, true, int32_t{5000}};
+  for (const Value& value : overwrites) {
+    put(*this->store, "int.zero", value);
+    EXPECT_EQ(this->store->typeOf("int.zero"), typeOfValue(value));
+  }
+}
+
 TEST(MemorySettingsStore, ShowsWhatSaveCommitted) {
   MemorySettingsStore store;
   store.setLong("coins", 10);
@@ -235,6 +261,14 @@ TEST(MemorySettingsStore, ShowsWhatSaveCommitted) {
   EXPECT_EQ(store.getLong("coins"), 10);
   EXPECT_FALSE(store.hasKey("fresh"));
   EXPECT_FALSE(store.isCommitted("absent"));
+}
+
+TEST(MemorySettingsStore, CountsTheCopiesAskedForAndHasNoFile) {
+  MemorySettingsStore store;
+  EXPECT_EQ(store.copiesAsked(), 0);
+  EXPECT_EQ(store.keepCopy(), "");
+  EXPECT_EQ(store.keepCopy(), "");
+  EXPECT_EQ(store.copiesAsked(), 2);
 }
 
 class SqliteSettingsStoreTest : public ::testing::Test {
@@ -383,6 +417,92 @@ void overwriteMiddlePage(const std::string& path, size_t offset, size_t length) 
   const size_t middle = bytes.size() / kPageSize / 2 * kPageSize;
   bytes.replace(middle + offset, length, std::string(length, '\xff'));
   writeBytes(path, bytes);
+}
+
+// A row as another program or a hand edit could leave it: the type and value columns as SQL.
+struct TamperedRow {
+  const char* type;
+  const char* value;
+  ValueType expected;
+  std::string text;  // what getString reads when the row counts as text
+};
+
+TEST_F(SqliteSettingsStoreTest, RowsNoGetterCanReadCountAsTextAndGetStringShowsThem) {
+  const std::vector<TamperedRow> rows = {
+      {"'long'", "'5000'", ValueType::Text, "5000"},
+      {"'string'", "5000", ValueType::Text, "5000"},
+      {"'int'", "3000000000", ValueType::Text, "3000000000"},
+      {"'int'", "-2147483649", ValueType::Text, "-2147483649"},
+      {"'int'", "-2147483648", ValueType::Int, ""},
+      {"'long'", "2.5", ValueType::Text, "2.5"},
+      {"'bool'", "'yes'", ValueType::Text, "yes"},
+      {"'bool'", "2", ValueType::Bool, ""},
+      {"'float'", "3", ValueType::Text, "3"},
+      {"'int'", "NULL", ValueType::Text, ""},
+      {"'long'", "x'41ff42'", ValueType::Text,
+       "A\xff"
+       "B"},
+      {"'string'", "'plain'", ValueType::Text, "plain"},
+      {"'long'", "42", ValueType::Long, ""},
+  };
+  { SqliteSettingsStore create(path); }
+  std::string sql = "DELETE FROM settings;";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    sql += "INSERT INTO settings VALUES ('row" + std::to_string(i) + "', " + rows[i].type + ", " +
+           rows[i].value + ");";
+  }
+  const auto tampered = testing::runSql(path, sql);
+  ASSERT_EQ(tampered.exitCode, 0) << tampered.output;
+  SqliteSettingsStore store(path);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string key = "row" + std::to_string(i);
+    SCOPED_TRACE(std::string("type ") + rows[i].type + ", value " + rows[i].value);
+    EXPECT_TRUE(store.hasKey(key));
+    EXPECT_EQ(store.typeOf(key), rows[i].expected);
+    const bool text = rows[i].expected == ValueType::Text;
+    EXPECT_EQ(store.getString(key, "fallback"), text ? rows[i].text : "fallback");
+    EXPECT_EQ(store.getLong(key, -7) != -7, rows[i].expected == ValueType::Long);
+    EXPECT_EQ(store.getInt(key, -7) != -7, rows[i].expected == ValueType::Int);
+    EXPECT_EQ(store.getBool(key, false), rows[i].expected == ValueType::Bool);
+  }
+}
+
+TEST_F(SqliteSettingsStoreTest, KeepCopyWritesTheCommittedStoreBesideItUnderAFreshName) {
+  const FakeClock clock(1797933600.0);
+  SqliteStoreOptions options;
+  options.clock = &clock;
+  SqliteSettingsStore store(path, options);
+  store.setLong("Money", 5000);
+  store.save();
+  store.setLong("Money", 1);  // pending: the copy keeps what was on disk
+  const std::string first = store.keepCopy();
+  EXPECT_EQ(first, path + ".repaired-20261222T100000Z");
+  store.setInt("GameLevel", 4);
+  store.save();
+  const std::string second = store.keepCopy();
+  EXPECT_EQ(second, first + "-2");
+  {
+    SqliteSettingsStore copy(first);
+    EXPECT_EQ(copy.getLong("Money"), 5000);
+    EXPECT_FALSE(copy.hasKey("GameLevel"));
+  }
+  {
+    SqliteSettingsStore copy(second);
+    EXPECT_EQ(copy.getLong("Money"), 1);
+    EXPECT_EQ(copy.getInt("GameLevel"), 4);
+  }
+  EXPECT_EQ(store.getLong("Money"), 1) << "the store itself is untouched";
+  EXPECT_TRUE(SqliteSettingsStore::fileIsSound(first));
+}
+
+TEST_F(SqliteSettingsStoreTest, KeepCopyOfAStoreWithoutAFileIsEmpty) {
+  Log::Capture log;
+  SqliteSettingsStore store(folder.file("missing/settings.db"));
+  ASSERT_FALSE(store.persistent());
+  store.setInt("GameLevel", 3);
+  store.save();
+  EXPECT_EQ(store.keepCopy(), "");
+  EXPECT_FALSE(fs::exists(folder.file("missing")));
 }
 
 struct DamageCase {
