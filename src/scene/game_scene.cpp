@@ -1,6 +1,7 @@
 #include "scene/game_scene.h"
 
 #include "audio/audio_controller.h"
+#include "economy/save_checks.h"
 #include "flow/app.h"
 #include "flow/game_controller.h"
 #include "flow/main_controller.h"
@@ -48,6 +49,9 @@ GameObject* root(platform::Scene& scene, SceneRoots& roots) {
 
 SceneRoots buildGameScene(platform::Scene& scene) {
   scene.makeCurrent();
+  // Objects read kept values as they are created; those values must be sound by then.
+  const platform::Services& services = scene.services();
+  if (services.store && services.clock) checkSavedValues(*services.store, *services.clock);
   layout::registerSprites(scene);
   layout::registerWorldTemplates(scene);
   layout::registerOverlayTemplates(scene);
