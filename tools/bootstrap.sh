@@ -9,6 +9,7 @@ packages=(
   dbus-daemon python3-dbus python3-gi
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  strace
 )
 
 missing=()
