@@ -1,0 +1,60 @@
+// The real program started again and again on a save whose player left three hours ago, each
+// start killed a second in, before it could say it was leaving.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/data_folder.h"
+#include "platform/log.h"
+#include "platform/sqlite_settings_store.h"
+#include "support/child_process.h"
+
+namespace nimbrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
+  std::string pattern = (fs::temp_directory_path() / "nimbrel-restart-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
+  const std::string file = (folder / platform::kSettingsFileName).string();
+  platform::Log::setQuiet(true);
+  platform::SystemClock clock;
+  {
+    platform::SqliteSettingsStore store(file);
+    store.setInt("FirstLaunch", 1);
+    store.setLong("Earnings", 18);
+    store.setString("LastSessionTime",
+                    platform::Clock::formatIso8601(clock.nowUtcSeconds() - 3 * 3600));
+    store.save();
+  }
+  const int64_t oneCredit = 180 * 18;
+
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    testing::ChildProcess game({NIMBREL_BINARY, "--headless", "--data-dir", folder.string()});
+    ASSERT_GT(game.pid(), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(game.pid(), SIGKILL);
+    const testing::ProcessResult ended = game.wait();
+    ASSERT_EQ(ended.signal, SIGKILL) << "it ran to its end instead\n" << ended.output;
+
+    platform::SqliteSettingsStore store(file);
+    EXPECT_EQ(store.getLong("SuspendedEarnings", -1), oneCredit);
+    const auto point = platform::Clock::parseIso8601(store.getString("LastSessionTime"));
+    ASSERT_TRUE(point.has_value());
+    EXPECT_LT(clock.nowUtcSeconds() - double(*point), 60.0) << "the absence was used up";
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace nimbrel
