@@ -85,7 +85,8 @@ platform::Routine Energy::timerCo() {
 }
 
 void Energy::keepCountdown() {
-  platform::store().setInt(save_keys::TIMER_VALUE, countdownValue);
+  // A clock set back can leave more than a whole unit to wait; no more than one is kept.
+  platform::store().setInt(save_keys::TIMER_VALUE, std::min(countdownValue, ENERGY_REFRESH_TIME));
 }
 
 void Energy::creditAbsence(int32_t absence) {

@@ -88,6 +88,14 @@ TEST_F(AbsenceCreditTest, TheCountdownKeptBesideThePointIsTheOneLeftAtThePoint) 
   EXPECT_EQ(Data::energy, 11) << "the unit due 20 s after the last credit";
 }
 
+TEST_F(AbsenceCreditTest, AClockSetBackKeepsACountdownOfAtMostOneUnit) {
+  focus(false);
+  clock.advance(-50);
+  focus(true);
+  EXPECT_EQ(energy->countdownValue, 170);
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 120) << "the next start must find it sound";
+}
+
 TEST_F(AbsenceCreditTest, LeavingKeepsTheCountdownAndThePointTogether) {
   frames(15, 1.0f);
   const int saves = store.saveCount();
