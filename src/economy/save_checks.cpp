@@ -1,6 +1,8 @@
 #include "economy/save_checks.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "economy/decimal_parse.h"
 #include "economy/energy.h"
 #include "economy/level.h"
+#include "economy/numbers.h"
 #include "economy/save_keys.h"
 #include "platform/log.h"
 
@@ -56,17 +59,20 @@ constexpr Rule kRules[] = {
     {save_keys::LAST_SESSION_TIME, ValueType::Text},
 };
 
-/// A whole decimal number, held to int64 when it has more digits than fit.
-std::optional<int64_t> readWhole(const std::string& text) {
+/// A number written as text, whole or not (" 5000 ", "12.7", "1e3"), truncated toward zero and
+/// held to int64; empty for anything else. Written by hand, not by the locale's rules.
+std::optional<int64_t> readNumberText(std::string_view text) {
   if (auto v = parseDecimal<int64_t>(text)) return v;
-  std::string_view digits = text;
-  digits.remove_prefix(std::min(digits.find_first_not_of(" \t\n\v\f\r"), digits.size()));
-  digits = digits.substr(0, digits.find_last_not_of(" \t\n\v\f\r") + 1);
-  const bool negative = !digits.empty() && digits.front() == '-';
-  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+  if (text.front() == '+') text.remove_prefix(1);
+  double v = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
     return std::nullopt;
-  return negative ? std::numeric_limits<int64_t>::min() : kInt64Max;
+  return toInt64Saturated(v);
 }
 
 /// The number a stored value stands for, whatever type it was kept with.
@@ -83,7 +89,7 @@ std::optional<int64_t> readNumber(const platform::SettingsStore& store, const Ru
       const std::string text = store.getString(rule.key);
       if (rule.type == ValueType::Bool && (text == "true" || text == "false"))
         return text == "true" ? 1 : 0;
-      return readWhole(text);
+      return readNumberText(text);
     }
     case ValueType::Missing:
       break;

@@ -99,6 +99,10 @@ TEST_F(SaveChecksTest, TamperedValuesAreRepairedToTheNearestSoundValue) {
        "'Money' held int 640, using 640"},
       {"Money", std::string("lots"), int64_t{0}, [] { return Data::money; },
        "'Money' held text 'lots', using 0"},
+      {"Money", std::string("5000.9"), int64_t{5000}, [] { return Data::money; },
+       "'Money' held text '5000.9', using 5000"},
+      {"Money", std::string("inf"), int64_t{0}, [] { return Data::money; },
+       "'Money' held text 'inf', using 0"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.warning);
