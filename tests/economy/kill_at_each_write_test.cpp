@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,9 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
   std::string pattern = (fs::temp_directory_path() / "nimbrel-kill-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path root = pattern;
+  // Removed however the test ends.
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> cleanup(
+      &root, [](const fs::path* p) { fs::remove_all(*p); });
   platform::Log::setQuiet(true);
 
   // A player with some money saved, so that the run buys several upgrades.
@@ -217,7 +221,6 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
     lastPaid = std::max(lastPaid, s.paid);
   }
   EXPECT_EQ(lastPaid, end.paid);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,9 @@ TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
   std::string pattern = (fs::temp_directory_path() / "nimbrel-restart-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path folder = pattern;
+  // Removed however the test ends.
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> cleanup(
+      &folder, [](const fs::path* p) { fs::remove_all(*p); });
   const std::string file = (folder / platform::kSettingsFileName).string();
   platform::Log::setQuiet(true);
   platform::SystemClock clock;
@@ -53,7 +57,6 @@ TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
     ASSERT_TRUE(point.has_value());
     EXPECT_LT(clock.nowUtcSeconds() - double(*point), 60.0) << "the absence was used up";
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace
