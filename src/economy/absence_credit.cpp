@@ -9,6 +9,10 @@
 namespace nimbrel {
 
 void AbsenceCredit::onFocusLost() {
+  keepAlive();
+}
+
+void AbsenceCredit::keepAlive() {
   platform::SettingsBatch batch(platform::store());
   if (Energy::I) Energy::I->keepCountdown();
   TimeSystem::setAbsencePoint();

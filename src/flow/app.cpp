@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "services/notification_system.h"
 
@@ -50,7 +51,18 @@ void App::awake() {
   if (auto* a = platform::scene().services().gameAnalytics) a->initialize();
 }
 
+void App::update() {
+  // Only while played: time in the background is time away.
+  if (!hasFocus_) return;
+  sinceKeptAlive_ += platform::Time::unscaledDeltaTime();
+  if (sinceKeptAlive_ < KEEP_ALIVE_SECONDS) return;
+  sinceKeptAlive_ = 0.0f;
+  AbsenceCredit::keepAlive();
+}
+
 void App::onApplicationFocus(bool hasFocus) {
+  hasFocus_ = hasFocus;
+  sinceKeptAlive_ = 0.0f;
   if (hasFocus) {
     if (auto* n = platform::scene().services().notifications) n->cancelAll();
     AbsenceCredit::onFocusGained();

@@ -35,13 +35,19 @@ class App : public platform::Component {
   void callEarnings(int64_t amount);
   void onHub();
 
+  /// Seconds of play between two moves of the absence point to now.
+  static constexpr float KEEP_ALIVE_SECONDS = 60.0f;
+
   void awake() override;
+  void update() override;
   void onApplicationFocus(bool hasFocus) override;
 
  private:
   platform::Routine playClickCo();
   platform::Routine hubClickCo();
   inline static platform::Ref<platform::GameObject> bgMusic_;
+  bool hasFocus_ = false;
+  float sinceKeptAlive_ = 0.0f;
 };
 
 }  // namespace nimbrel

@@ -7,6 +7,7 @@
 #include "economy/energy.h"
 #include "economy/save_keys.h"
 #include "economy_fixture.h"
+#include "flow/app.h"
 #include "platform/clock.h"
 
 namespace nimbrel {
@@ -94,6 +95,30 @@ TEST_F(AbsenceCreditTest, AClockSetBackKeepsACountdownOfAtMostOneUnit) {
   focus(true);
   EXPECT_EQ(energy->countdownValue, 170);
   EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 120) << "the next start must find it sound";
+}
+
+TEST_F(AbsenceCreditTest, AGameKilledAfterAPlayedHourCreditsOnlyWhatCameAfter) {
+  scene.createObject("App")->addComponent<App>();
+  GameController::state = GameState::Running;  // no earnings overlay to open in this scene
+  firstFrame();
+  const struct {
+    bool played;  // in front, or left open in the background
+    int64_t earned;
+  } rows[] = {{true, 0}, {false, 60 * 18}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.played);
+    Earnings::suspended(0);
+    scene.sendApplicationFocus(true);
+    if (!r.played) scene.sendApplicationFocus(false);
+    for (int s = 0; s < 3600; ++s) {
+      clock.advance(1);
+      scene.frame(1.0f);
+    }
+    // Killed, so no focus loss; started again 30 s later.
+    clock.advance(30);
+    scene.sendApplicationFocus(true);
+    EXPECT_EQ(store.getLong(save_keys::SUSPENDED_EARNINGS), r.earned);
+  }
 }
 
 TEST_F(AbsenceCreditTest, LeavingKeepsTheCountdownAndThePointTogether) {
