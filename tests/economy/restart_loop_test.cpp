@@ -1,5 +1,6 @@
 // The real program started again and again on a save whose player left three hours ago, each
-// start killed a second in, before it could say it was leaving.
+// start killed a second in (or, on a loaded machine, once it has come up), before it could say
+// it was leaving.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,27 @@ namespace nimbrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Each start logs one activation as it comes up, in the same focus gain that credits the time
+// away.
+int activations(const fs::path& folder) {
+  std::ifstream log(folder / "analytics.log");
+  int n = 0;
+  for (std::string line; std::getline(log, line);)
+    if (line.find("app activation") != std::string::npos) ++n;
+  return n;
+}
+
+void waitUntilUp(const fs::path& folder, int start) {
+  const auto began = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  while (activations(folder) < start &&
+         std::chrono::steady_clock::now() - began < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // The credit's commit follows the activation within the same frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
 
 TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
   std::string pattern = (fs::temp_directory_path() / "nimbrel-restart-XXXXXX").string();
@@ -46,7 +69,8 @@ TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
     SCOPED_TRACE("start " + std::to_string(start));
     testing::ChildProcess game({NIMBREL_BINARY, "--headless", "--data-dir", folder.string()});
     ASSERT_GT(game.pid(), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    waitUntilUp(folder, start);
+    ASSERT_EQ(activations(folder), start) << "start " << start << " never came up";
     ::kill(game.pid(), SIGKILL);
     const testing::ProcessResult ended = game.wait();
     ASSERT_EQ(ended.signal, SIGKILL) << "it ran to its end instead\n" << ended.output;
