@@ -150,6 +150,11 @@ void Enemy::takeDamage(int64_t amount) {
   formatHP();
 }
 
+void Enemy::takeDamageFrom(DamageSource source, int64_t amount) {
+  if (!isDestroying && amount > 0) DamageTally::add(source, hp - amount < 1 ? hp : amount);
+  takeDamage(amount);
+}
+
 void Enemy::destroy() {
   if (isDestroying) return;
   isDestroying = true;
@@ -183,21 +188,23 @@ void Enemy::SetBonusBehaviour(IBonusable* newBonusBehaviour) {
 
 void Enemy::onTriggerEnter(platform::GameObject& other) {
   if (other.compareTag(orbTag)) {
-    if (Orb::isFollowing) takeDamage(Data::orbDamage);
+    if (Orb::isFollowing) takeDamageFrom(DamageSource::OrbTouch, Data::orbDamage);
     applyDamageVFX();
     AudioController::play(SoundType::OrbHit);
     if (platform::random().value() > kSparkChance)
       if (auto sparks = effect(kSparkEffect))
         scene().instantiateAt(*sparks, other.position(), 0.0f);
   } else if (other.compareTag(bulletTag)) {
-    if (auto* bullet = other.getComponent<Bullet>()) takeDamage(bullet->getDamage());
+    if (auto* bullet = other.getComponent<Bullet>())
+      takeDamageFrom(DamageSource::HeroBullet, bullet->getDamage());
     applyDamageVFX();
     other.setActive(false);
   }
 }
 
 void Enemy::onTriggerStay(platform::GameObject& other) {
-  if (other.compareTag(orbTag)) takeDamage(toInt64Saturated(float(Data::orbDamage) * 0.05f));
+  if (other.compareTag(orbTag))
+    takeDamageFrom(DamageSource::OrbContact, toInt64Saturated(float(Data::orbDamage) * 0.05f));
 }
 
 void Enemy::applyDamageVFX() {

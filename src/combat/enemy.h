@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "combat/damage_tally.h"
 #include "combat/entity.h"
 #include "combat/spawn_types.h"
 #include "combat/strategies.h"
@@ -37,6 +38,8 @@ class Enemy : public Entity {
 
   /// Loses hit points, or dies when fewer than 1 would be left (hp then stays as it was).
   void takeDamage(int64_t damage) override;
+  /// takeDamage, counting the hit points it removes under source.
+  void takeDamageFrom(DamageSource source, int64_t damage);
   /// The death sequence, once per life: kill count, effects, reward, progress, bonus.
   void destroy() override;
 

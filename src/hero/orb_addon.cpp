@@ -16,7 +16,8 @@ int64_t OrbAddon::particleDamage(int64_t orbDamage) {
 
 void OrbAddon::onParticleCollision(platform::GameObject& other) {
   if (!other.compareTag(ENEMY_TAG) || Orb::isFollowing) return;
-  if (auto* enemy = other.getComponent<Enemy>()) enemy->takeDamage(particleDamage(Data::orbDamage));
+  if (auto* enemy = other.getComponent<Enemy>())
+    enemy->takeDamageFrom(DamageSource::OrbParticles, particleDamage(Data::orbDamage));
 }
 
 }  // namespace nimbrel

@@ -61,18 +61,30 @@ void Vantor::onEnable() {
   isDestroying = false;
 }
 
-void Vantor::prepare() {
-  const int32_t level = platform::store().getInt(kLevelKey, 0);
+int64_t Vantor::hpAt(int32_t level) {
   // Kept in 32-bit arithmetic: a level past the range wraps as the card's own sums do.
-  startHp = static_cast<int32_t>(int64_t(level) * 100 + 1000);
-  hp = startHp;
-  setHpToBar();
-  bulletSpeed = 5.0f;
-  shootDelay = level > 750 ? 0.1f : float(level) * -0.0004f + 0.4f;
+  return static_cast<int32_t>(int64_t(level) * 100 + 1000);
+}
+
+float Vantor::shootDelayAt(int32_t level) {
+  return level > 750 ? 0.1f : float(level) * -0.0004f + 0.4f;
+}
+
+int64_t Vantor::damageAt(int32_t level) {
   const double c = double(level) + 81.0;
   const double p = std::pow(1.1143, c * 0.3);
   const int64_t t = toInt64Saturated((p + 12.0) * 1.05);
-  damage = toInt64Saturated(std::ceil(double(t) / (c * 0.015 + 6.0)));
+  return toInt64Saturated(std::ceil(double(t) / (c * 0.015 + 6.0)));
+}
+
+void Vantor::prepare() {
+  const int32_t level = platform::store().getInt(kLevelKey, 0);
+  startHp = hpAt(level);
+  hp = startHp;
+  setHpToBar();
+  bulletSpeed = 5.0f;
+  shootDelay = shootDelayAt(level);
+  damage = damageAt(level);
   if (auto* gun = dynamic_cast<SimpleShoot*>(shootBehaviour.component()))
     gun->setProps(BulletType::Hero, SoundType::VantorShoot, damage, bulletSpeed, shootDelay);
 }

@@ -41,6 +41,12 @@ class Vantor : public Entity {
   platform::RoutineHandle invulnerabilityCo;
   platform::Ref<platform::GameObject> bonusEffect;
 
+  /// Full hit points of a battle at a hero card level.
+  static int64_t hpAt(int32_t level);
+  /// Seconds between two shots at a hero card level.
+  static float shootDelayAt(int32_t level);
+  /// Damage of one bullet at a hero card level.
+  static int64_t damageAt(int32_t level);
   /// Derives the battle's stats from the saved level and configures the gun.
   void prepare();
   /// Loses hit points, or is destroyed by a hit that would leave none; ignored while invulnerable.
