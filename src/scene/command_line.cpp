@@ -20,7 +20,8 @@ bool parseNumber(const std::string& text, T min, T max, T& out) {
 bool parseSize(const std::string& text, int& w, int& h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
-  return parseNumber(text.substr(0, x), 120, 8192, w) && parseNumber(text.substr(x + 1), 120, 8192, h);
+  return parseNumber(text.substr(0, x), 120, 8192, w) &&
+         parseNumber(text.substr(x + 1), 120, 8192, h);
 }
 
 bool endsWithPng(const std::string& s) {
@@ -48,6 +49,7 @@ std::string usageText() {
          "  --autoplay           let the built-in player play\n"
          "  --battles N          autoplay: battles to play (default 3)\n"
          "  --seed S             autoplay: seed of the random source, for repeatable runs\n"
+         "  --battle-log FILE    autoplay: write one CSV row per battle to FILE\n"
          "  --font FILE          the TrueType font for all text\n"
          "  --verbose            log debug lines too\n";
 }
@@ -117,6 +119,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.screenshot = v;
+    } else if (a == "--battle-log") {
+      if (!value(v)) return r;
+      if (v.empty()) {
+        r.error = "--battle-log needs a file";
+        return r;
+      }
+      o.battleLog = v;
     } else if (a == "--font") {
       if (!value(v)) return r;
       if (v.empty()) {
@@ -130,6 +139,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.screenshot && o.frames == 0) r.error = "--screenshot needs --frames N to know which frame";
+  if (o.battleLog && !o.autoplay) r.error = "--battle-log needs --autoplay, whose battles it logs";
   return r;
 }
 

@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> screenshot;
   std::optional<std::string> font;
+  std::optional<std::string> battleLog;  // autoplay: CSV file of one row per battle
 };
 
 struct ParsedCommandLine {

@@ -1,6 +1,7 @@
 #include "scene/orb_pilot.h"
 
 #include <limits>
+#include <utility>
 
 #include "combat/enemy.h"
 #include "hero/bullet.h"
@@ -67,12 +68,13 @@ std::optional<Vec2> OrbPilot::guard(platform::Scene& scene, Vec3 hero) {
 
 std::optional<Vec2> OrbPilot::sweep(platform::Scene& scene, Vec3 hero) {
   const platform::Camera& cam = *platform::Camera::main();
+  // The one it can kill soonest: fewest hit points, then nearest the ship.
   const Enemy* target = nullptr;
-  float best = std::numeric_limits<float>::max();
+  std::pair<int64_t, float> best{std::numeric_limits<int64_t>::max(), 0.0f};
   for (const Enemy* e : scene.findObjectsOfType<Enemy>()) {
-    const float d = Vec3::distance2d(e->position(), hero);
-    if (d < best && onScreen(scene, cam.worldToScreen(e->position()))) {
-      best = d;
+    const std::pair<int64_t, float> rank{e->getHP(), Vec3::distance2d(e->position(), hero)};
+    if (rank < best && onScreen(scene, cam.worldToScreen(e->position()))) {
+      best = rank;
       target = e;
     }
   }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "audio/audio_manager.h"
 #include "platform/audio_device.h"
@@ -18,6 +19,7 @@
 #include "platform/sdl_backend.h"
 #include "platform/sqlite_settings_store.h"
 #include "scene/autoplayer.h"
+#include "scene/battle_log.h"
 #include "scene/command_line.h"
 #include "scene/game_scene.h"
 
@@ -39,7 +41,7 @@ platform::RunOptions runOptions(const Options& o) {
   return r;
 }
 
-int play(const Options& o) {
+int play(const Options& o, BattleLog* battleLog) {
   const std::string folder = platform::resolveDataFolder(o.dataDir);
   platform::Log::info("saves are kept in " + folder);
   platform::SystemClock clock;
@@ -51,7 +53,8 @@ int play(const Options& o) {
       o.headless ? std::make_unique<platform::SilentAudioDevice>([] {
         platform::Scene* s = platform::Scene::current();
         return s ? s->time().realtime : 0.0;
-      }) : platform::openAudioDevice();
+      })
+                 : platform::openAudioDevice();
   platform::AudioMixer mixer(*audioDevice);
   AudioManager audioManager;
   audioManager.masterMixer = &mixer;
@@ -70,6 +73,8 @@ int play(const Options& o) {
   if (o.autoplay) {
     autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
     autoplayer->battles = o.battles > 0 ? o.battles : 3;
+    if (battleLog)
+      autoplayer->onBattle = [battleLog](const BattleRecord& r) { battleLog->write(r); };
   }
 
   platform::RunOptions run = runOptions(o);
@@ -100,8 +105,17 @@ int runProgram(const std::vector<std::string>& args) {
     return 0;
   }
   platform::Log::setVerbose(o.verbose);
+  // Opened first, so that a path it cannot write fails before the game touches anything.
+  std::optional<BattleLog> battleLog;
+  if (o.battleLog) {
+    battleLog.emplace(*o.battleLog);
+    if (!battleLog->ok()) {
+      std::fprintf(stderr, "nimbrel: cannot write the battle log '%s'\n", o.battleLog->c_str());
+      return 2;
+    }
+  }
   try {
-    return play(o);
+    return play(o, battleLog ? &*battleLog : nullptr);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());
     return 1;

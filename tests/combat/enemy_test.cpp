@@ -8,10 +8,12 @@
 
 #include "combat/ability_boost_bonus.h"
 #include "combat/combat_scene.h"
+#include "combat/damage_tally.h"
 #include "combat/no_bonus.h"
 #include "combat/straight_move.h"
 #include "economy/letter_notation_system.h"
 #include "hero/multi_shoot.h"
+#include "hero/orb_addon.h"
 #include "hero/simple_shoot.h"
 
 namespace nimbrel {
@@ -377,6 +379,37 @@ TEST_F(EnemyTest, OrbHurtsOnFirstTouchOnlyWhileFollowingAndAFifthOfATenthWhileIt
   e->onTriggerStay(*stranger);
   EXPECT_EQ(e->getHP(), 890);
   EXPECT_TRUE(stranger->activeSelf());
+}
+
+TEST_F(EnemyTest, HitPointsTakenAreTalliedByWhatTookThemAndAKillCountsOnlyWhatWasLeft) {
+  GameObject* orb = world.scene.createObject("Orb");
+  orb->setTag("orb");
+  auto* particles = world.scene.createObject("OrbParticles")->addComponent<OrbAddon>();
+  ProbeEnemy* e = probe();
+  e->startLife(1000);
+  Data::orbDamage = 100;
+  DamageTally::resetStatics();
+  struct Step {
+    const char* hit;
+    DamageTally::Totals after;  // touch, contact, particles, ship
+  };
+  const Step steps[] = {
+      {"touch", {100, 0, 0, 0}},         {"contact", {100, 5, 0, 0}},
+      {"particles", {100, 5, 4, 0}},     {"bullet 300", {100, 5, 4, 300}},
+      {"bullet 10^6", {100, 5, 4, 891}},  // 591 were left
+      {"contact", {100, 5, 4, 891}},      // dead: nothing more to take
+  };
+  for (const Step& step : steps) {
+    const std::string hit = step.hit;
+    Orb::isFollowing = hit != "particles";
+    if (hit == "touch") e->onTriggerEnter(*orb);
+    if (hit == "contact") e->onTriggerStay(*orb);
+    if (hit == "particles") particles->onParticleCollision(e->gameObject());
+    if (hit == "bullet 300") e->onTriggerEnter(*heroBullet(300));
+    if (hit == "bullet 10^6") e->onTriggerEnter(*heroBullet(1'000'000));
+    EXPECT_EQ(DamageTally::totals(), step.after) << hit;
+  }
+  EXPECT_FALSE(e->gameObject().activeSelf());
 }
 
 TEST_F(EnemyTest, OrbTouchesThrowSparksAtTheOrbAboutOneTimeInFive) {

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/data_folder.h"
 #include "platform/sqlite_settings_store.h"
@@ -28,10 +30,10 @@ fs::path freshFolder() {
   return made ? fs::path(made) : fs::path();
 }
 
-ProgramRun runAutoplay(const fs::path& dataDir) {
+ProgramRun runAutoplay(const fs::path& dataDir, const std::string& more = "") {
   const std::string cmd = std::string("'") + NIMBREL_BINARY +
                           "' --autoplay --headless --battles 5 --seed 1 --data-dir '" +
-                          dataDir.string() + "' 2>/dev/null";
+                          dataDir.string() + "' " + more + " 2>/dev/null";
   ProgramRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -77,6 +79,8 @@ TEST(AutoplayEndToEnd, FiveBattlesSaveTheSummarysLevelAndMoneyAndRepeatWithTheSe
       << run.out;
   EXPECT_EQ(s["battles won"] + s["battles lost"], 5) << run.out;
   EXPECT_EQ(s["level reached"], 1 + s["battles won"]) << "each win raises the level";
+  EXPECT_GT(s["damage dealt"], 0) << run.out;
+  EXPECT_GT(s["orb share"], 0) << run.out;
 
   {
     platform::SqliteSettingsStore store((first / platform::kSettingsFileName).string());
@@ -94,6 +98,51 @@ TEST(AutoplayEndToEnd, FiveBattlesSaveTheSummarysLevelAndMoneyAndRepeatWithTheSe
 
   fs::remove_all(first);
   fs::remove_all(second);
+}
+
+std::vector<std::vector<std::string>> readCsv(const fs::path& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::istringstream cellsIn(line);
+    std::string cell;
+    while (std::getline(cellsIn, cell, ',')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST(AutoplayEndToEnd, TheBattleLogHasAHeaderAndARowPerBattleThatMatchTheSaves) {
+  const fs::path dir = freshFolder();
+  ASSERT_FALSE(dir.empty());
+  const fs::path log = dir / "battles.csv";
+  const ProgramRun run = runAutoplay(dir, "--battle-log '" + log.string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  auto summary = parseSummary(run.out);
+  const auto rows = readCsv(log);
+  ASSERT_EQ(rows.size(), 6u) << "a header and five battles";
+  const std::vector<std::string> header = rows[0];
+  ASSERT_EQ(header.size(), 12u);
+  EXPECT_EQ(header[0], "level");
+  EXPECT_EQ(header[1], "won");
+  EXPECT_EQ(header[3], "money");
+  EXPECT_EQ(header[11], "seconds");
+  int64_t won = 0, orb = 0, earned = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), header.size()) << i;
+    EXPECT_EQ(std::stoll(rows[i][0]), 1 + won) << "row " << i << " is fought at the level reached";
+    won += std::stoll(rows[i][1]);
+    earned += std::stoll(rows[i][2]);
+    orb += std::stoll(rows[i][7]) + std::stoll(rows[i][8]) + std::stoll(rows[i][9]);
+  }
+  EXPECT_EQ(won, summary["battles won"]);
+  EXPECT_EQ(earned, summary["money earned"]);
+  EXPECT_GT(orb, 0);
+  platform::SqliteSettingsStore store((dir / platform::kSettingsFileName).string());
+  EXPECT_EQ(std::stoll(rows.back()[3]), store.getLong("Money")) << "nothing bought after the last";
+  fs::remove_all(dir);
 }
 
 }  // namespace
