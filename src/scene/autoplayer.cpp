@@ -153,7 +153,8 @@ bool Autoplayer::handleOverlays() {
       b->onClick();
     else
       e->onCollect();
-    summary_.moneyEarned += Data::money - before;
+    summary_.moneyEarned =
+        addSaturated(summary_.moneyEarned, subtractSaturated(Data::money, before));
     return true;
   }
   if (auto* r = s.findObjectOfType<RateUsController>()) {
@@ -177,15 +178,15 @@ void Autoplayer::collect(GameObject& overlay, bool won) {
     g->onCollect();
   ++(won ? summary_.battlesWon : summary_.battlesLost);
   battle_.won = won;
-  battle_.reward = paid + (Data::money - before);
+  battle_.reward = addSaturated(paid, subtractSaturated(Data::money, before));
   battle_.money = Data::money;
   const DamageTally::Totals& now = DamageTally::totals();
   for (size_t i = 0; i < now.size(); ++i) {
     battle_.damage[i] = now[i] - damageAtStart_[i];
-    summary_.damage[i] += battle_.damage[i];
+    summary_.damage[i] = addSaturated(summary_.damage[i], battle_.damage[i]);
   }
   battle_.seconds = scene().time().realtime - battleBegan_;
-  summary_.moneyEarned += battle_.reward;
+  summary_.moneyEarned = addSaturated(summary_.moneyEarned, battle_.reward);
   battleOn_ = false;
   if (onBattle) onBattle(battle_);
 }
