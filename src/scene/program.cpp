@@ -4,6 +4,10 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "audio/audio_manager.h"
 #include "platform/audio_device.h"
@@ -11,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/desktop_services.h"
+#include "platform/folder_lock.h"
 #include "platform/headless_backend.h"
 #include "platform/log.h"
 #include "platform/physics_world.h"
@@ -20,6 +25,7 @@
 #include "scene/autoplayer.h"
 #include "scene/command_line.h"
 #include "scene/game_scene.h"
+#include "scene/save_notice.h"
 
 namespace nimbrel {
 
@@ -39,8 +45,55 @@ platform::RunOptions runOptions(const Options& o) {
   return r;
 }
 
+// A screenshot into a folder that is not there would only fail after the whole run.
+void checkScreenshotPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path parent = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    throw std::runtime_error("cannot write the screenshot '" + path + "': the folder '" +
+                             parent.string() + "' does not exist");
+  }
+  if (fs::is_directory(path, ec)) {
+    throw std::runtime_error("cannot write the screenshot '" + path + "': it is a folder");
+  }
+}
+
+// When the screenshot's file was last written, to tell afterwards whether this run wrote it.
+std::optional<std::filesystem::file_time_type> lastWritten(const std::string& path) {
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return time;
+}
+
+// The frame loop shared by both backends' runs, once the scene is built.
+int runScene(platform::Scene& scene, const platform::RunOptions& run,
+             platform::HeadlessBackend* headless, platform::SdlBackend* window) {
+  if (headless) return headless->run(scene, run);
+  while (window->step(scene)) {
+  }
+  window->close();
+  return 0;
+}
+
 int play(const Options& o) {
+  // Everything that can fail on the command line fails before the data folder is touched.
+  platform::RunOptions run = runOptions(o);
+  if (o.screenshot) checkScreenshotPath(*o.screenshot);
+  std::unique_ptr<platform::HeadlessBackend> headless;
+  std::unique_ptr<platform::SdlBackend> window;
+  if (o.headless) {
+    headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
+  } else {
+    // The window takes its size from the real scene on its first frame.
+    window = std::make_unique<platform::SdlBackend>();
+    platform::Scene sizing{platform::Services{}};
+    window->open(sizing, run);
+  }
+
   const std::string folder = platform::resolveDataFolder(o.dataDir);
+  const platform::FolderLock lock(folder);
   platform::Log::info("saves are kept in " + folder);
   platform::SystemClock clock;
   platform::SqliteSettingsStore store(
@@ -51,7 +104,8 @@ int play(const Options& o) {
       o.headless ? std::make_unique<platform::SilentAudioDevice>([] {
         platform::Scene* s = platform::Scene::current();
         return s ? s->time().realtime : 0.0;
-      }) : platform::openAudioDevice();
+      })
+                 : platform::openAudioDevice();
   platform::AudioMixer mixer(*audioDevice);
   AudioManager audioManager;
   audioManager.masterMixer = &mixer;
@@ -61,10 +115,16 @@ int play(const Options& o) {
   services.store = &store;
   services.clock = &clock;
   services.mixer = &mixer;
+  // A save that failed is tried again between frames, never inside the game's own work.
+  services.everyFrame = [deviceFrame = services.everyFrame, &store] {
+    if (deviceFrame) deviceFrame();
+    store.retrySaving();
+  };
   platform::Scene scene(services);
   if (o.seed) scene.random().setSeed(*o.seed);
   scene.setPhysics(platform::makeBox2dPhysicsWorld());
   buildGameScene(scene);
+  layout::addSaveNotice(scene);
 
   Autoplayer* autoplayer = nullptr;
   if (o.autoplay) {
@@ -72,17 +132,17 @@ int play(const Options& o) {
     autoplayer->battles = o.battles > 0 ? o.battles : 3;
   }
 
-  platform::RunOptions run = runOptions(o);
-  int code = 0;
-  if (o.headless) {
-    platform::HeadlessBackend backend(run);
-    code = backend.run(scene, run);
-  } else {
-    platform::SdlBackend backend;
-    code = backend.run(scene, run);
-  }
+  const auto shotBefore = o.screenshot ? lastWritten(*o.screenshot) : std::nullopt;
+  int code = runScene(scene, run, headless.get(), window.get());
   if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
   AudioManager::setShared(nullptr);
+  if (o.screenshot) {
+    const auto shotAfter = lastWritten(*o.screenshot);
+    if (!shotAfter || shotAfter == shotBefore) {
+      std::fprintf(stderr, "nimbrel: the screenshot '%s' was not written\n", o.screenshot->c_str());
+      if (code == 0) code = 1;
+    }
+  }
   return code;
 }
 
