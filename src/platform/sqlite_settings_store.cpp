@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -21,6 +22,7 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/sqlite_sidecars.h"
 
 namespace nimbrel::platform {
 
@@ -67,8 +69,9 @@ enum class OpenOutcome { Ok, Damaged, Unavailable };
 struct OpenResult {
   OpenOutcome outcome;
   std::string reason;
-  bool busy = false;      // another connection held the file
-  bool readOnly = false;  // SQLite could not write what even reading needed
+  bool busy = false;             // another connection held the file
+  bool readOnly = false;         // SQLite could not write what even reading needed
+  const char* kind = "damaged";  // names the backup of a file that is not ours to use
 };
 
 // The opening steps run fixed, valid SQL, so a plain SQL error there means the file holds
@@ -227,10 +230,9 @@ MoveResult claimBackupName(const std::string& path, const char* kind, const Cloc
 }
 
 // Moves the database and whatever journal files lie beside it to the first free backup name.
-MoveResult moveAside(const std::string& path, const Clock* clock) {
-  MoveResult moved = claimBackupName(path, "damaged", clock, [&](const std::string& backup) {
-    return moveNoReplace(path, backup);
-  });
+MoveResult moveAside(const std::string& path, const char* kind, const Clock* clock) {
+  MoveResult moved = claimBackupName(
+      path, kind, clock, [&](const std::string& backup) { return moveNoReplace(path, backup); });
   if (moved.backup.empty()) {
     moved.error = "cannot move it: " + moved.error;
     return moved;
@@ -240,6 +242,26 @@ MoveResult moveAside(const std::string& path, const Clock* clock) {
     if (sidecarRc != 0 && sidecarRc != ENOENT) {
       return {"", "moved it to '" + moved.backup + "' but cannot move its '" + sidecar +
                       "' file: " + std::strerror(sidecarRc)};
+    }
+  }
+  return moved;
+}
+
+// Moves files beside the database (its "-wal", "-shm") to a backup name, the database itself
+// staying where it is.
+MoveResult moveSidecarsAside(const std::string& path, const std::vector<std::string>& suffixes,
+                             const Clock* clock) {
+  MoveResult moved = claimBackupName(path, "foreign", clock, [&](const std::string& backup) {
+    return moveNoReplace(path + suffixes.front(), backup + suffixes.front());
+  });
+  if (moved.backup.empty()) {
+    moved.error = "cannot move its '" + suffixes.front() + "' file: " + moved.error;
+    return moved;
+  }
+  for (size_t i = 1; i < suffixes.size(); ++i) {
+    const int rc = moveNoReplace(path + suffixes[i], moved.backup + suffixes[i]);
+    if (rc != 0 && rc != ENOENT) {
+      return {"", "cannot move its '" + suffixes[i] + "' file: " + std::strerror(rc)};
     }
   }
   return moved;
@@ -301,7 +323,9 @@ struct SqliteSettingsStore::Impl {
   OpenResult configure();
   OpenResult checkShape();
   OpenResult prepareStatements();
-  OpenResult replaceDamaged(const std::string& reason);
+  OpenResult replaceDamaged(const OpenResult& damaged);
+  bool keepForeignSidecarsAside();
+  void markAsOurs();
   void close();
 
   const Value* overlay(const std::string& key) const;
@@ -329,6 +353,7 @@ struct SqliteSettingsStore::Impl {
   Statement begin;
   Statement commit;
   Statement rollback;
+  Statement mark;  // writes the store id into every commit, so its WAL is known as its own
   // Set and not saved yet; dropped when the store closes.
   std::map<std::string, Value> pending;
   // Saved, but not in the file yet because the last write failed.
@@ -339,8 +364,10 @@ struct SqliteSettingsStore::Impl {
 
 SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& o)
     : path(p), options(o) {
-  OpenResult result = openWaitingForOthers();
-  if (result.outcome == OpenOutcome::Damaged) result = replaceDamaged(result.reason);
+  OpenResult result = keepForeignSidecarsAside()
+                          ? openWaitingForOthers()
+                          : OpenResult{OpenOutcome::Unavailable, "files beside it are not its own"};
+  if (result.outcome == OpenOutcome::Damaged) result = replaceDamaged(result);
   if (result.outcome != OpenOutcome::Ok) {
     close();
     // Nothing was read from the file, so nothing may be written over it later either.
@@ -370,6 +397,7 @@ void SqliteSettingsStore::Impl::close() {
   begin.reset();
   commit.reset();
   rollback.reset();
+  mark.reset();
   db.reset();
   persistent = false;
   readOnly = false;
@@ -420,6 +448,7 @@ OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
   OpenResult result = readOnly ? checkShape() : configure();
   if (result.outcome == OpenOutcome::Ok && readOnly) result = prepareStatements();
   if (result.outcome != OpenOutcome::Ok) return result;
+  if (!readOnly) markAsOurs();
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(raw, kWriteWaitMs);
   persistent = true;
@@ -427,6 +456,9 @@ OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
 }
 
 OpenResult SqliteSettingsStore::Impl::configure() {
+  // Judged before anything is changed in it, journal mode included.
+  OpenResult result = checkShape();
+  if (result.outcome != OpenOutcome::Ok) return result;
   const bool wal = options.journal == SqliteStoreOptions::Journal::Wal;
   std::string mode;
   int rc =
@@ -439,8 +471,6 @@ OpenResult SqliteSettingsStore::Impl::configure() {
   rc = sqlite3_exec(db.get(), full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failure(db.get(), rc, "setting its sync mode");
-  OpenResult result = checkShape();
-  if (result.outcome != OpenOutcome::Ok) return result;
   rc = sqlite3_exec(db.get(),
                     "CREATE TABLE IF NOT EXISTS settings ("
                     "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
@@ -461,7 +491,8 @@ OpenResult SqliteSettingsStore::Impl::checkShape() {
   }
   if (rc != SQLITE_OK) return failure(db.get(), rc, "reading its tables");
   if (tables != "0" && ours == "0") {
-    return {OpenOutcome::Damaged, "another database: it has no settings table"};
+    return {OpenOutcome::Damaged, "another database: it has no settings table", false, false,
+            "foreign"};
   }
   return {OpenOutcome::Ok, ""};
 }
@@ -483,15 +514,48 @@ OpenResult SqliteSettingsStore::Impl::prepareStatements() {
   return {OpenOutcome::Ok, ""};
 }
 
-OpenResult SqliteSettingsStore::Impl::replaceDamaged(const std::string& reason) {
+OpenResult SqliteSettingsStore::Impl::replaceDamaged(const OpenResult& damaged) {
   close();
-  const MoveResult moved = moveAside(path, options.clock);
+  const MoveResult moved = moveAside(path, damaged.kind, options.clock);
   if (moved.backup.empty()) {
-    return {OpenOutcome::Unavailable, "it is damaged (" + reason + ") and " + moved.error};
+    return {OpenOutcome::Unavailable,
+            "it cannot be used (" + damaged.reason + ") and " + moved.error};
   }
-  Log::warning("settings: '" + path + "' is damaged (" + reason + "); moved it to '" +
+  Log::warning("settings: '" + path + "' cannot be used (" + damaged.reason + "); moved it to '" +
                moved.backup + "' and started a fresh store");
   return openWaitingForOthers();
+}
+
+// SQLite would fold another database's -wal file into this one, or delete one it finds without
+// its database; such files are kept aside untouched instead.
+bool SqliteSettingsStore::Impl::keepForeignSidecarsAside() {
+  const ForeignSidecars foreign = findForeignSidecars(path);
+  if (foreign.suffixes.empty()) return true;
+  const MoveResult moved = moveSidecarsAside(path, foreign.suffixes, options.clock);
+  if (moved.backup.empty()) {
+    Log::error("settings: '" + path + "': " + foreign.reason + ", and it " + moved.error);
+    return false;
+  }
+  std::string files;
+  for (const std::string& suffix : foreign.suffixes) {
+    files += (files.empty() ? "'" : " and '") + moved.backup + suffix + "'";
+  }
+  Log::warning("settings: '" + path + "': " + foreign.reason + "; moved it aside to " + files);
+  return true;
+}
+
+// A store without an id gets one, and the file header carries it from then on.
+void SqliteSettingsStore::Impl::markAsOurs() {
+  std::string answer;
+  if (queryText(db.get(), "PRAGMA user_version", answer) != SQLITE_OK) return;
+  uint32_t id = static_cast<uint32_t>(std::stoul(answer.empty() ? "0" : answer));
+  if (id == 0) {
+    id = (std::random_device{}() & 0x7fffffffu) | 1u;
+    const std::string set = "PRAGMA user_version = " + std::to_string(id);
+    if (sqlite3_exec(db.get(), set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+  }
+  prepare(db.get(), ("PRAGMA user_version = " + std::to_string(id)).c_str(), mark);
 }
 
 void SqliteSettingsStore::Impl::logError(const std::string& what, int rc) const {
@@ -562,6 +626,10 @@ int SqliteSettingsStore::Impl::writeRows() {
   {
     StatementUse use(begin.get());
     if (const int rc = sqlite3_step(begin.get()); rc != SQLITE_DONE) return rc;
+  }
+  if (mark) {
+    StatementUse use(mark.get());
+    if (const int rc = sqlite3_step(mark.get()); rc != SQLITE_DONE) return rc;
   }
   for (const auto& [key, value] : unwritten) {
     StatementUse use(upsert.get());
