@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "platform/clock.h"
@@ -32,6 +33,8 @@ constexpr int kBusyTimeoutMs = 5000;
 // A write waits for another connection's lock no longer than this, well inside a frame; one
 // that cannot get it stays in memory and is tried again later.
 constexpr int kWriteWaitMs = 4;
+// Closing waits this long for a lock: it is the last chance to write what is left.
+constexpr int kClosingWaitMs = 2000;
 constexpr int kMaxBackupAttempts = 1000;
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
@@ -294,6 +297,25 @@ std::string saveFailureReason(int rc) {
   }
 }
 
+// "\tkey=type:value" for each, so a crash test can tell what each commit held.
+std::string describe(const std::map<std::string, Value>& values) {
+  constexpr std::string_view kTypeNames[] = {kIntType, kLongType, kBoolType, kStringType};
+  std::string text;
+  for (const auto& [key, value] : values) {
+    text += "\t" + key + "=" + std::string(kTypeNames[value.index()]) + ":";
+    std::visit(
+        [&text](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+            text += v;
+          } else {
+            text += std::to_string(v);
+          }
+        },
+        value);
+  }
+  return text;
+}
+
 int bindValue(sqlite3_stmt* statement, const Value& value) {
   struct Binder {
     sqlite3_stmt* s;
@@ -381,8 +403,7 @@ SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& 
 
 SqliteSettingsStore::Impl::~Impl() {
   if (unwritten.empty() || !db) return;
-  // Leaving may wait a little: it is the last chance to keep these.
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  sqlite3_busy_timeout(db.get(), kClosingWaitMs);
   reopenIfReadOnly();
   if (!write()) {
     Log::error("settings: " + std::to_string(unwritten.size()) +
@@ -605,6 +626,7 @@ void SqliteSettingsStore::Impl::save() {
 bool SqliteSettingsStore::Impl::write() {
   if (unwritten.empty()) return true;
   if (!persistent || readOnly) return false;
+  Log::debug("settings: writing" + describe(unwritten));
   const int rc = writeRows();
   if (rc != SQLITE_OK) {
     if (sqlite3_get_autocommit(db.get()) == 0) {
@@ -615,6 +637,7 @@ bool SqliteSettingsStore::Impl::write() {
     return false;
   }
   unwritten.clear();
+  Log::debug("settings: written");
   if (!problem.empty()) {
     Log::info("settings: saving to '" + path + "' works again");
     problem.clear();

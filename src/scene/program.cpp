@@ -67,30 +67,54 @@ std::optional<std::filesystem::file_time_type> lastWritten(const std::string& pa
   return time;
 }
 
-// The frame loop shared by both backends' runs, once the scene is built.
-int runScene(platform::Scene& scene, const platform::RunOptions& run,
-             platform::HeadlessBackend* headless, platform::SdlBackend* window) {
-  if (headless) return headless->run(scene, run);
-  while (window->step(scene)) {
-  }
-  window->close();
-  return 0;
-}
-
-int play(const Options& o) {
-  // Everything that can fail on the command line fails before the data folder is touched.
-  platform::RunOptions run = runOptions(o);
-  if (o.screenshot) checkScreenshotPath(*o.screenshot);
+// The backend of the run, opened before the data folder is touched: a font that does not open
+// or a missing display then leaves nothing written.
+struct Backends {
   std::unique_ptr<platform::HeadlessBackend> headless;
   std::unique_ptr<platform::SdlBackend> window;
-  if (o.headless) {
-    headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
-  } else {
+
+  Backends(const Options& o, const platform::RunOptions& run) {
+    if (o.headless) {
+      headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
+      return;
+    }
     // The window takes its size from the real scene on its first frame.
     window = std::make_unique<platform::SdlBackend>();
     platform::Scene sizing{platform::Services{}};
     window->open(sizing, run);
   }
+
+  int run(platform::Scene& scene, const platform::RunOptions& run) {
+    if (headless) return headless->run(scene, run);
+    while (window->step(scene)) {
+    }
+    window->close();
+    return 0;
+  }
+};
+
+std::unique_ptr<platform::AudioDevice> openAudio(bool headless) {
+  if (!headless) return platform::openAudioDevice();
+  return std::make_unique<platform::SilentAudioDevice>([] {
+    platform::Scene* s = platform::Scene::current();
+    return s ? s->time().realtime : 0.0;
+  });
+}
+
+// A screenshot that this run did not write fails the run.
+int checkScreenshotWritten(const Options& o,
+                           const std::optional<std::filesystem::file_time_type>& before, int code) {
+  if (!o.screenshot) return code;
+  const auto after = lastWritten(*o.screenshot);
+  if (after && after != before) return code;
+  std::fprintf(stderr, "nimbrel: the screenshot '%s' was not written\n", o.screenshot->c_str());
+  return code == 0 ? 1 : code;
+}
+
+int play(const Options& o) {
+  const platform::RunOptions run = runOptions(o);
+  if (o.screenshot) checkScreenshotPath(*o.screenshot);
+  Backends backends(o, run);
 
   const std::string folder = platform::resolveDataFolder(o.dataDir);
   const platform::FolderLock lock(folder);
@@ -100,12 +124,7 @@ int play(const Options& o) {
       (std::filesystem::path(folder) / platform::kSettingsFileName).string());
   platform::DesktopServices device(folder, store, o.headless, &clock);
 
-  std::unique_ptr<platform::AudioDevice> audioDevice =
-      o.headless ? std::make_unique<platform::SilentAudioDevice>([] {
-        platform::Scene* s = platform::Scene::current();
-        return s ? s->time().realtime : 0.0;
-      })
-                 : platform::openAudioDevice();
+  const std::unique_ptr<platform::AudioDevice> audioDevice = openAudio(o.headless);
   platform::AudioMixer mixer(*audioDevice);
   AudioManager audioManager;
   audioManager.masterMixer = &mixer;
@@ -133,17 +152,10 @@ int play(const Options& o) {
   }
 
   const auto shotBefore = o.screenshot ? lastWritten(*o.screenshot) : std::nullopt;
-  int code = runScene(scene, run, headless.get(), window.get());
+  const int code = backends.run(scene, run);
   if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
   AudioManager::setShared(nullptr);
-  if (o.screenshot) {
-    const auto shotAfter = lastWritten(*o.screenshot);
-    if (!shotAfter || shotAfter == shotBefore) {
-      std::fprintf(stderr, "nimbrel: the screenshot '%s' was not written\n", o.screenshot->c_str());
-      if (code == 0) code = 1;
-    }
-  }
-  return code;
+  return checkScreenshotWritten(o, shotBefore, code);
 }
 
 }  // namespace
