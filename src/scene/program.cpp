@@ -4,7 +4,6 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -59,14 +58,6 @@ void checkScreenshotPath(const std::string& path) {
   }
 }
 
-// When the screenshot's file was last written, to tell afterwards whether this run wrote it.
-std::optional<std::filesystem::file_time_type> lastWritten(const std::string& path) {
-  std::error_code ec;
-  const auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  return time;
-}
-
 // The backend of the run, opened before the data folder is touched: a font that does not open
 // or a missing display then leaves nothing written.
 struct Backends {
@@ -78,18 +69,15 @@ struct Backends {
       headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
       return;
     }
-    // The window takes its size from the real scene on its first frame.
+    // Opened once to find out, then again for the run on the real scene.
     window = std::make_unique<platform::SdlBackend>();
-    platform::Scene sizing{platform::Services{}};
-    window->open(sizing, run);
+    platform::Scene probe{platform::Services{}};
+    window->open(probe, run);
+    window->close();
   }
 
   int run(platform::Scene& scene, const platform::RunOptions& run) {
-    if (headless) return headless->run(scene, run);
-    while (window->step(scene)) {
-    }
-    window->close();
-    return 0;
+    return headless ? headless->run(scene, run) : window->run(scene, run);
   }
 };
 
@@ -99,16 +87,6 @@ std::unique_ptr<platform::AudioDevice> openAudio(bool headless) {
     platform::Scene* s = platform::Scene::current();
     return s ? s->time().realtime : 0.0;
   });
-}
-
-// A screenshot that this run did not write fails the run.
-int checkScreenshotWritten(const Options& o,
-                           const std::optional<std::filesystem::file_time_type>& before, int code) {
-  if (!o.screenshot) return code;
-  const auto after = lastWritten(*o.screenshot);
-  if (after && after != before) return code;
-  std::fprintf(stderr, "nimbrel: the screenshot '%s' was not written\n", o.screenshot->c_str());
-  return code == 0 ? 1 : code;
 }
 
 int play(const Options& o) {
@@ -151,11 +129,10 @@ int play(const Options& o) {
     autoplayer->battles = o.battles > 0 ? o.battles : 3;
   }
 
-  const auto shotBefore = o.screenshot ? lastWritten(*o.screenshot) : std::nullopt;
   const int code = backends.run(scene, run);
   if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
   AudioManager::setShared(nullptr);
-  return checkScreenshotWritten(o, shotBefore, code);
+  return code;
 }
 
 }  // namespace

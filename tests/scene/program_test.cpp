@@ -102,7 +102,7 @@ TEST(ProgramStart, AScreenshotThatCannotBeWrittenEndsTheRunWithAFailure) {
       testing::runProcess(game({"--headless", "--frames", "3", "--screenshot",
                                 "/proc/nimbrel-shot.png", "--data-dir", tmp.file("data")}));
   EXPECT_NE(fails.exitCode, 0) << fails.output;
-  EXPECT_NE(fails.output.find("was not written"), std::string::npos) << fails.output;
+  EXPECT_NE(fails.output.find("cannot save the screenshot"), std::string::npos) << fails.output;
 
   const std::string shot = tmp.file("shot.png");
   for (int run = 0; run < 2; ++run) {
