@@ -73,7 +73,7 @@ struct OpenResult {
   OpenOutcome outcome;
   std::string reason;
   bool busy = false;             // another connection held the file
-  bool readOnly = false;         // SQLite could not write what even reading needed
+  std::string cannotWrite = {};  // why SQLite could not write what even reading needed
   const char* kind = "damaged";  // names the backup of a file that is not ours to use
 };
 
@@ -89,11 +89,34 @@ std::string errorText(sqlite3* db, int rc) {
   return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
+// Why a write failed, in words a player can act on; the system's error tells a full disk or a
+// read-only one that SQLite reports as an I/O error.
+std::string saveFailureReason(int rc, int systemError) {
+  if (systemError == ENOSPC) return "the disk is full";
+  if (systemError == EROFS || systemError == EACCES) return "the save file is read-only";
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the save file is in use by another program";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "the save file is read-only";
+    case SQLITE_FULL:
+      return "the disk is full";
+    default:
+      return std::string("the save file cannot be written (") + sqlite3_errstr(rc) + ")";
+  }
+}
+
 OpenResult failure(sqlite3* db, int rc, const char* step) {
   const int primary = rc & 0xff;
   return {isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable,
           std::string(step) + ": " + errorText(db, rc),
-          primary == SQLITE_BUSY || primary == SQLITE_LOCKED, primary == SQLITE_READONLY};
+          primary == SQLITE_BUSY || primary == SQLITE_LOCKED,
+          primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL
+              ? saveFailureReason(rc, db != nullptr ? sqlite3_system_errno(db) : 0)
+              : ""};
 }
 
 // A path as the path part of an SQLite URI.
@@ -195,9 +218,12 @@ bool anyFileOf(const std::string& path) {
   });
 }
 
+// A -wal file with something in it; a failed open may leave an empty one behind.
 bool anyWalBeside(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(path + "-wal", ec) || ec;
+  if (!std::filesystem::exists(path + "-wal", ec)) return static_cast<bool>(ec);
+  const auto size = std::filesystem::file_size(path + "-wal", ec);
+  return ec || size > 0;
 }
 
 // SQLite deletes the -wal file beside an empty database, and with it whatever it held.
@@ -280,23 +306,6 @@ int createExclusive(const std::string& path) {
 
 using Value = std::variant<int32_t, int64_t, bool, std::string>;
 
-// Why a write failed, in words a player can act on.
-std::string saveFailureReason(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "the save file is in use by another program";
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return "the save file is read-only";
-    case SQLITE_FULL:
-      return "the disk is full";
-    default:
-      return std::string("the save file cannot be written (") + sqlite3_errstr(rc) + ")";
-  }
-}
-
 // "\tkey=type:value" for each, so a crash test can tell what each commit held.
 std::string describe(const std::map<std::string, Value>& values) {
   constexpr std::string_view kTypeNames[] = {kIntType, kLongType, kBoolType, kStringType};
@@ -369,7 +378,8 @@ struct SqliteSettingsStore::Impl {
   SqliteStoreOptions options;
   bool persistent = false;
   bool readOnly = false;
-  Db db;  // declared before the statements so it is closed after them
+  std::string readOnlyReason;  // why the file is only read
+  Db db;                       // declared before the statements so it is closed after them
   Statement select;
   Statement upsert;
   Statement begin;
@@ -398,7 +408,7 @@ SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& 
                "); settings changed in this run will not be kept");
     return;
   }
-  if (readOnly) noteFailure(saveFailureReason(SQLITE_READONLY));
+  if (readOnly) noteFailure(readOnlyReason);
 }
 
 SqliteSettingsStore::Impl::~Impl() {
@@ -438,9 +448,13 @@ OpenResult SqliteSettingsStore::Impl::openWaitingForOthers() {
 
 OpenResult SqliteSettingsStore::Impl::open() {
   OpenResult result = open(false);
-  // In a read-only folder SQLite cannot make the files WAL mode needs to read; with no -wal file
-  // the database file alone holds everything, and nothing can change it while we read it.
-  if (result.readOnly && !anyWalBeside(path)) result = open(true);
+  // In a read-only folder or on a full disk SQLite cannot make the files WAL mode needs to read;
+  // with no -wal file the database file alone holds everything, and nothing can change it while
+  // we read it.
+  if (result.cannotWrite.empty() || anyWalBeside(path)) return result;
+  const std::string why = result.cannotWrite;
+  result = open(true);
+  if (result.outcome == OpenOutcome::Ok) readOnlyReason = why;
   return result;
 }
 
@@ -466,6 +480,7 @@ OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
   if (!damage.empty()) return {OpenOutcome::Damaged, "quick check: " + damage};
   // A file SQLite opened read-only is still read: what the player has is in it.
   readOnly = sqlite3_db_readonly(raw, "main") == 1;
+  if (readOnly) readOnlyReason = saveFailureReason(SQLITE_READONLY, 0);
   OpenResult result = readOnly ? checkShape() : configure();
   if (result.outcome == OpenOutcome::Ok && readOnly) result = prepareStatements();
   if (result.outcome != OpenOutcome::Ok) return result;
@@ -512,7 +527,7 @@ OpenResult SqliteSettingsStore::Impl::checkShape() {
   }
   if (rc != SQLITE_OK) return failure(db.get(), rc, "reading its tables");
   if (tables != "0" && ours == "0") {
-    return {OpenOutcome::Damaged, "another database: it has no settings table", false, false,
+    return {OpenOutcome::Damaged, "another database: it has no settings table", false, "",
             "foreign"};
   }
   return {OpenOutcome::Ok, ""};
@@ -633,7 +648,7 @@ bool SqliteSettingsStore::Impl::write() {
       StatementUse use(rollback.get());
       sqlite3_step(rollback.get());
     }
-    noteFailure(saveFailureReason(rc));
+    noteFailure(saveFailureReason(rc, sqlite3_system_errno(db.get())));
     return false;
   }
   unwritten.clear();
