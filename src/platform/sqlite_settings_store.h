@@ -24,9 +24,11 @@ struct SqliteStoreOptions {
   std::chrono::milliseconds retryInterval{500};
 };
 
-/// Settings kept in an SQLite file that several processes may share. A file that is not a sound
-/// settings database is moved aside to "<path>.damaged-<UTC time>" and a fresh store takes its
-/// place; a file that cannot be opened at all leaves the store in memory (see persistent()).
+/// Settings kept in an SQLite file that several processes may share. A damaged file is moved
+/// aside to "<path>.damaged-<UTC time>", another program's database to "<path>.foreign-<UTC
+/// time>", and a fresh store takes its place; -wal and -shm files that are not the store's own
+/// are moved to "<path>.foreign-<UTC time>-wal" (-shm) before SQLite can adopt or delete them.
+/// A file that cannot be opened at all leaves the store in memory (see persistent()).
 /// A save that cannot be written (read-only, full disk, a lock held by another program) stays in
 /// memory, readable, and is written with the next save that works. Errors are logged, never
 /// thrown. Sets not saved when the store is destroyed are dropped.
