@@ -24,6 +24,7 @@ class MemorySettingsStore final : public SettingsStore {
   void setString(const std::string& key, const std::string& value) override;
   /// Has no file to copy: counts the request and returns empty.
   std::string keepCopy() override;
+  std::string saveProblem() const override { return saveProblem_; }
 
  protected:
   void commit() override;
@@ -33,6 +34,8 @@ class MemorySettingsStore final : public SettingsStore {
   bool isCommitted(const std::string& key) const;
   /// How many commits ran.
   int saveCount() const { return saveCount_; }
+  /// Makes saveProblem() report a problem (or none, when empty), as a store whose disk failed.
+  void setSaveProblem(std::string problem) { saveProblem_ = std::move(problem); }
   /// How many times keepCopy() was asked for.
   int copiesAsked() const { return copiesAsked_; }
   /// Forgets the pending sets, as a process that ends before save() would.
@@ -48,6 +51,7 @@ class MemorySettingsStore final : public SettingsStore {
   std::map<std::string, Value> pending_;
   int saveCount_ = 0;
   int copiesAsked_ = 0;
+  std::string saveProblem_;
 };
 
 }  // namespace nimbrel::platform

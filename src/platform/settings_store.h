@@ -32,6 +32,10 @@ class SettingsStore {
 
   /// Makes every set so far durable; inside a batch, once the outermost batch closes.
   void save();
+  /// Why saving does not work: empty when the last save reached the disk.
+  virtual std::string saveProblem() const { return {}; }
+  /// Called once a frame: tries again to write what a failed save left in memory.
+  virtual void retrySaving() {}
   /// True while a SettingsBatch is open on this store.
   bool inBatch() const { return batchDepth_ > 0; }
 

@@ -12,19 +12,29 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/sqlite_sidecars.h"
 
 namespace nimbrel::platform {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// A write waits for another connection's lock no longer than this, well inside a frame; one
+// that cannot get it stays in memory and is tried again later.
+constexpr int kWriteWaitMs = 4;
+// Closing waits this long for a lock: it is the last chance to write what is left.
+constexpr int kClosingWaitMs = 2000;
 constexpr int kMaxBackupAttempts = 1000;
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
@@ -62,7 +72,9 @@ enum class OpenOutcome { Ok, Damaged, Unavailable };
 struct OpenResult {
   OpenOutcome outcome;
   std::string reason;
-  bool busy = false;  // another connection held the file
+  bool busy = false;             // another connection held the file
+  std::string cannotWrite = {};  // why SQLite could not write what even reading needed
+  const char* kind = "damaged";  // names the backup of a file that is not ours to use
 };
 
 // The opening steps run fixed, valid SQL, so a plain SQL error there means the file holds
@@ -77,11 +89,49 @@ std::string errorText(sqlite3* db, int rc) {
   return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
+// Why a write failed, in words a player can act on; the system's error tells a full disk or a
+// read-only one that SQLite reports as an I/O error.
+std::string saveFailureReason(int rc, int systemError) {
+  if (systemError == ENOSPC) return "the disk is full";
+  if (systemError == EROFS || systemError == EACCES) return "the save file is read-only";
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the save file is in use by another program";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "the save file is read-only";
+    case SQLITE_FULL:
+      return "the disk is full";
+    default:
+      return std::string("the save file cannot be written (") + sqlite3_errstr(rc) + ")";
+  }
+}
+
 OpenResult failure(sqlite3* db, int rc, const char* step) {
   const int primary = rc & 0xff;
   return {isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable,
           std::string(step) + ": " + errorText(db, rc),
-          primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
+          primary == SQLITE_BUSY || primary == SQLITE_LOCKED,
+          primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL
+              ? saveFailureReason(rc, db != nullptr ? sqlite3_system_errno(db) : 0)
+              : ""};
+}
+
+// A path as the path part of an SQLite URI.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -168,6 +218,14 @@ bool anyFileOf(const std::string& path) {
   });
 }
 
+// A -wal file with something in it; a failed open may leave an empty one behind.
+bool anyWalBeside(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path + "-wal", ec)) return static_cast<bool>(ec);
+  const auto size = std::filesystem::file_size(path + "-wal", ec);
+  return ec || size > 0;
+}
+
 // SQLite deletes the -wal file beside an empty database, and with it whatever it held.
 bool isEmptyBesideAWal(const std::string& path) {
   std::error_code ec;
@@ -201,10 +259,9 @@ MoveResult claimBackupName(const std::string& path, const char* kind, const Cloc
 }
 
 // Moves the database and whatever journal files lie beside it to the first free backup name.
-MoveResult moveAside(const std::string& path, const Clock* clock) {
-  MoveResult moved = claimBackupName(path, "damaged", clock, [&](const std::string& backup) {
-    return moveNoReplace(path, backup);
-  });
+MoveResult moveAside(const std::string& path, const char* kind, const Clock* clock) {
+  MoveResult moved = claimBackupName(
+      path, kind, clock, [&](const std::string& backup) { return moveNoReplace(path, backup); });
   if (moved.backup.empty()) {
     moved.error = "cannot move it: " + moved.error;
     return moved;
@@ -219,12 +276,70 @@ MoveResult moveAside(const std::string& path, const Clock* clock) {
   return moved;
 }
 
+// Moves files beside the database (its "-wal", "-shm") to a backup name, the database itself
+// staying where it is.
+MoveResult moveSidecarsAside(const std::string& path, const std::vector<std::string>& suffixes,
+                             const Clock* clock) {
+  MoveResult moved = claimBackupName(path, "foreign", clock, [&](const std::string& backup) {
+    return moveNoReplace(path + suffixes.front(), backup + suffixes.front());
+  });
+  if (moved.backup.empty()) {
+    moved.error = "cannot move its '" + suffixes.front() + "' file: " + moved.error;
+    return moved;
+  }
+  for (size_t i = 1; i < suffixes.size(); ++i) {
+    const int rc = moveNoReplace(path + suffixes[i], moved.backup + suffixes[i]);
+    if (rc != 0 && rc != ENOENT) {
+      return {"", "cannot move its '" + suffixes[i] + "' file: " + std::strerror(rc)};
+    }
+  }
+  return moved;
+}
+
 // Creates `path` empty, failing when it exists, so no other copy can take the name.
 int createExclusive(const std::string& path) {
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   ::close(fd);
   return 0;
+}
+
+using Value = std::variant<int32_t, int64_t, bool, std::string>;
+
+// "\tkey=type:value" for each, so a crash test can tell what each commit held.
+std::string describe(const std::map<std::string, Value>& values) {
+  constexpr std::string_view kTypeNames[] = {kIntType, kLongType, kBoolType, kStringType};
+  std::string text;
+  for (const auto& [key, value] : values) {
+    text += "\t" + key + "=" + std::string(kTypeNames[value.index()]) + ":";
+    std::visit(
+        [&text](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+            text += v;
+          } else {
+            text += std::to_string(v);
+          }
+        },
+        value);
+  }
+  return text;
+}
+
+int bindValue(sqlite3_stmt* statement, const Value& value) {
+  struct Binder {
+    sqlite3_stmt* s;
+    int operator()(int32_t v) const { return sqlite3_bind_int(s, 3, v); }
+    int operator()(int64_t v) const { return sqlite3_bind_int64(s, 3, v); }
+    int operator()(bool v) const { return sqlite3_bind_int(s, 3, v ? 1 : 0); }
+    int operator()(const std::string& v) const {
+      return sqlite3_bind_text64(s, 3, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  };
+  constexpr std::string_view kTypeNames[] = {kIntType, kLongType, kBoolType, kStringType};
+  const std::string_view type = kTypeNames[value.index()];
+  const int rc =
+      sqlite3_bind_text64(statement, 2, type.data(), type.size(), SQLITE_STATIC, SQLITE_UTF8);
+  return rc != SQLITE_OK ? rc : std::visit(Binder{statement}, value);
 }
 
 }  // namespace
@@ -235,49 +350,75 @@ struct SqliteSettingsStore::Impl {
 
   OpenResult openWaitingForOthers();
   OpenResult open();
+  OpenResult open(bool immutable);
   OpenResult configure();
+  OpenResult checkShape();
   OpenResult prepareStatements();
-  OpenResult replaceDamaged(const std::string& reason);
-  void openInMemory();
+  OpenResult replaceDamaged(const OpenResult& damaged);
+  bool keepForeignSidecarsAside();
+  void markAsOurs();
   void close();
 
+  const Value* overlay(const std::string& key) const;
+  template <typename T>
+  std::optional<T> overlaid(const std::string& key) const;
   bool findRow(const std::string& key) const;
   template <typename T, typename Read>
-  std::optional<T> lookup(const std::string& key, ValueType type, Read read) const;
+  T lookup(const std::string& key, ValueType type, const T& fallback, Read read) const;
   std::string keepCopy();
-  template <typename Bind>
-  void write(const std::string& key, std::string_view type, Bind bindValue);
-  void beginIfNeeded();
   void save();
+  bool write();
+  int writeRows();
+  void retry(bool force);
+  void reopenIfReadOnly();
+  void noteFailure(const std::string& reason);
   void logError(const std::string& what, int rc) const;
 
   std::string path;
   SqliteStoreOptions options;
   bool persistent = false;
-  Db db;  // declared before the statements so it is closed after them
+  bool readOnly = false;
+  std::string readOnlyReason;  // why the file is only read
+  Db db;                       // declared before the statements so it is closed after them
   Statement select;
   Statement upsert;
   Statement begin;
   Statement commit;
   Statement rollback;
+  Statement mark;  // writes the store id into every commit, so its WAL is known as its own
+  // Set and not saved yet; dropped when the store closes.
+  std::map<std::string, Value> pending;
+  // Saved, but not in the file yet because the last write failed.
+  std::map<std::string, Value> unwritten;
+  std::string problem;
+  std::chrono::steady_clock::time_point nextRetry;
 };
 
 SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& o)
     : path(p), options(o) {
-  OpenResult result = openWaitingForOthers();
-  if (result.outcome == OpenOutcome::Damaged) result = replaceDamaged(result.reason);
+  OpenResult result = keepForeignSidecarsAside()
+                          ? openWaitingForOthers()
+                          : OpenResult{OpenOutcome::Unavailable, "files beside it are not its own"};
+  if (result.outcome == OpenOutcome::Damaged) result = replaceDamaged(result);
   if (result.outcome != OpenOutcome::Ok) {
+    close();
+    // Nothing was read from the file, so nothing may be written over it later either.
+    problem = "the save file cannot be opened";
     Log::error("settings: cannot use '" + path + "' (" + result.reason +
                "); settings changed in this run will not be kept");
-    openInMemory();
+    return;
   }
+  if (readOnly) noteFailure(readOnlyReason);
 }
 
 SqliteSettingsStore::Impl::~Impl() {
-  if (db && sqlite3_get_autocommit(db.get()) == 0) {
-    StatementUse use(rollback.get());
-    sqlite3_step(rollback.get());
-    Log::debug("settings: dropped the sets not saved before closing '" + path + "'");
+  if (unwritten.empty() || !db) return;
+  sqlite3_busy_timeout(db.get(), kClosingWaitMs);
+  reopenIfReadOnly();
+  if (!write()) {
+    Log::error("settings: " + std::to_string(unwritten.size()) +
+               " saved settings could not be written to '" + path + "' (" + problem +
+               ") and are lost");
   }
 }
 
@@ -287,8 +428,10 @@ void SqliteSettingsStore::Impl::close() {
   begin.reset();
   commit.reset();
   rollback.reset();
+  mark.reset();
   db.reset();
   persistent = false;
+  readOnly = false;
 }
 
 // SQLite does not wait for some locks, such as two connections setting up the same new file at
@@ -304,11 +447,25 @@ OpenResult SqliteSettingsStore::Impl::openWaitingForOthers() {
 }
 
 OpenResult SqliteSettingsStore::Impl::open() {
+  OpenResult result = open(false);
+  // In a read-only folder or on a full disk SQLite cannot make the files WAL mode needs to read;
+  // with no -wal file the database file alone holds everything, and nothing can change it while
+  // we read it.
+  if (result.cannotWrite.empty() || anyWalBeside(path)) return result;
+  const std::string why = result.cannotWrite;
+  result = open(true);
+  if (result.outcome == OpenOutcome::Ok) readOnlyReason = why;
+  return result;
+}
+
+OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
   close();
   if (isEmptyBesideAWal(path)) return {OpenOutcome::Damaged, "empty, beside a -wal file", false};
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = immutable ? sqlite3_open_v2(("file:" + uriPath(path) + "?immutable=1").c_str(),
+                                             &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(path.c_str(), &raw,
+                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db.reset(raw);
   if (rc != SQLITE_OK) return failure(raw, rc, "opening it");
   sqlite3_extended_result_codes(raw, 1);
@@ -316,19 +473,28 @@ OpenResult SqliteSettingsStore::Impl::open() {
   // Closing would fold the -wal file into a file that may be damaged and delete it; until the
   // checks pass, whatever lies on disk stays as it is so it can be moved aside intact.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  std::string problem;
-  if (const int checkRc = quickCheck(raw, problem); checkRc != SQLITE_OK) {
+  std::string damage;
+  if (const int checkRc = quickCheck(raw, damage); checkRc != SQLITE_OK) {
     return failure(raw, checkRc, "checking it");
   }
-  if (!problem.empty()) return {OpenOutcome::Damaged, "quick check: " + problem};
-  OpenResult result = configure();
+  if (!damage.empty()) return {OpenOutcome::Damaged, "quick check: " + damage};
+  // A file SQLite opened read-only is still read: what the player has is in it.
+  readOnly = sqlite3_db_readonly(raw, "main") == 1;
+  if (readOnly) readOnlyReason = saveFailureReason(SQLITE_READONLY, 0);
+  OpenResult result = readOnly ? checkShape() : configure();
+  if (result.outcome == OpenOutcome::Ok && readOnly) result = prepareStatements();
   if (result.outcome != OpenOutcome::Ok) return result;
+  if (!readOnly) markAsOurs();
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_timeout(raw, kWriteWaitMs);
   persistent = true;
   return result;
 }
 
 OpenResult SqliteSettingsStore::Impl::configure() {
+  // Judged before anything is changed in it, journal mode included.
+  OpenResult result = checkShape();
+  if (result.outcome != OpenOutcome::Ok) return result;
   const bool wal = options.journal == SqliteStoreOptions::Journal::Wal;
   std::string mode;
   int rc =
@@ -341,15 +507,33 @@ OpenResult SqliteSettingsStore::Impl::configure() {
   rc = sqlite3_exec(db.get(), full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failure(db.get(), rc, "setting its sync mode");
+  rc = sqlite3_exec(db.get(),
+                    "CREATE TABLE IF NOT EXISTS settings ("
+                    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failure(db.get(), rc, "creating the table");
   return prepareStatements();
 }
 
+// Another program's database is kept as it is, never given our table: only an empty file or one
+// that already holds the settings table is ours.
+OpenResult SqliteSettingsStore::Impl::checkShape() {
+  std::string tables, ours;
+  int rc = queryText(db.get(), "SELECT count(*) FROM sqlite_schema", tables);
+  if (rc == SQLITE_OK) {
+    rc = queryText(db.get(),
+                   "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
+                   ours);
+  }
+  if (rc != SQLITE_OK) return failure(db.get(), rc, "reading its tables");
+  if (tables != "0" && ours == "0") {
+    return {OpenOutcome::Damaged, "another database: it has no settings table", false, "",
+            "foreign"};
+  }
+  return {OpenOutcome::Ok, ""};
+}
+
 OpenResult SqliteSettingsStore::Impl::prepareStatements() {
-  int rc = sqlite3_exec(db.get(),
-                        "CREATE TABLE IF NOT EXISTS settings ("
-                        "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
-                        nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return failure(db.get(), rc, "creating the table");
   const std::pair<Statement*, const char*> statements[] = {
       {&select, "SELECT type, value FROM settings WHERE key = ?1"},
       {&upsert,
@@ -360,35 +544,64 @@ OpenResult SqliteSettingsStore::Impl::prepareStatements() {
       {&rollback, "ROLLBACK"},
   };
   for (const auto& [statement, sql] : statements) {
-    rc = prepare(db.get(), sql, *statement);
+    const int rc = prepare(db.get(), sql, *statement);
     if (rc != SQLITE_OK) return failure(db.get(), rc, "reading the table");
   }
   return {OpenOutcome::Ok, ""};
 }
 
-OpenResult SqliteSettingsStore::Impl::replaceDamaged(const std::string& reason) {
+OpenResult SqliteSettingsStore::Impl::replaceDamaged(const OpenResult& damaged) {
   close();
-  const MoveResult moved = moveAside(path, options.clock);
+  const MoveResult moved = moveAside(path, damaged.kind, options.clock);
   if (moved.backup.empty()) {
-    return {OpenOutcome::Unavailable, "it is damaged (" + reason + ") and " + moved.error};
+    return {OpenOutcome::Unavailable,
+            "it cannot be used (" + damaged.reason + ") and " + moved.error};
   }
-  Log::warning("settings: '" + path + "' is damaged (" + reason + "); moved it to '" +
+  Log::warning("settings: '" + path + "' cannot be used (" + damaged.reason + "); moved it to '" +
                moved.backup + "' and started a fresh store");
   return openWaitingForOthers();
 }
 
-void SqliteSettingsStore::Impl::openInMemory() {
-  close();
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open(":memory:", &raw);
-  db.reset(raw);
-  if (rc == SQLITE_OK && prepareStatements().outcome == OpenOutcome::Ok) return;
-  Log::error("settings: cannot even keep settings in memory: " + errorText(raw, rc));
-  close();
+// SQLite would fold another database's -wal file into this one, or delete one it finds without
+// its database; such files are kept aside untouched instead.
+bool SqliteSettingsStore::Impl::keepForeignSidecarsAside() {
+  const ForeignSidecars foreign = findForeignSidecars(path);
+  if (foreign.suffixes.empty()) return true;
+  const MoveResult moved = moveSidecarsAside(path, foreign.suffixes, options.clock);
+  if (moved.backup.empty()) {
+    Log::error("settings: '" + path + "': " + foreign.reason + ", and it " + moved.error);
+    return false;
+  }
+  std::string files;
+  for (const std::string& suffix : foreign.suffixes) {
+    files += (files.empty() ? "'" : " and '") + moved.backup + suffix + "'";
+  }
+  Log::warning("settings: '" + path + "': " + foreign.reason + "; moved it aside to " + files);
+  return true;
+}
+
+// A store without an id gets one, and the file header carries it from then on.
+void SqliteSettingsStore::Impl::markAsOurs() {
+  std::string answer;
+  if (queryText(db.get(), "PRAGMA user_version", answer) != SQLITE_OK) return;
+  uint32_t id = static_cast<uint32_t>(std::stoul(answer.empty() ? "0" : answer));
+  if (id == 0) {
+    id = (std::random_device{}() & 0x7fffffffu) | 1u;
+    const std::string set = "PRAGMA user_version = " + std::to_string(id);
+    if (sqlite3_exec(db.get(), set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+  }
+  prepare(db.get(), ("PRAGMA user_version = " + std::to_string(id)).c_str(), mark);
 }
 
 void SqliteSettingsStore::Impl::logError(const std::string& what, int rc) const {
   Log::error("settings: " + what + " in '" + path + "': " + errorText(db.get(), rc));
+}
+
+const Value* SqliteSettingsStore::Impl::overlay(const std::string& key) const {
+  if (auto it = pending.find(key); it != pending.end()) return &it->second;
+  if (auto it = unwritten.find(key); it != unwritten.end()) return &it->second;
+  return nullptr;
 }
 
 // Leaves the row of `key` on the select statement, for the caller to read while it holds a
@@ -402,52 +615,102 @@ bool SqliteSettingsStore::Impl::findRow(const std::string& key) const {
   return false;
 }
 
+// A value set in this run wins over the file; one of another type gives the fallback.
 template <typename T, typename Read>
-std::optional<T> SqliteSettingsStore::Impl::lookup(const std::string& key, ValueType type,
-                                                   Read read) const {
-  if (!select) return std::nullopt;
+T SqliteSettingsStore::Impl::lookup(const std::string& key, ValueType type, const T& fallback,
+                                    Read read) const {
+  if (const Value* value = overlay(key)) {
+    const T* typed = std::get_if<T>(value);
+    return typed != nullptr ? *typed : fallback;
+  }
+  if (!select) return fallback;
   StatementUse use(select.get());
-  if (!findRow(key) || rowType(select.get()) != type) return std::nullopt;
+  if (!findRow(key) || rowType(select.get()) != type) return fallback;
   return read(select.get());
 }
 
-template <typename Bind>
-void SqliteSettingsStore::Impl::write(const std::string& key, std::string_view type,
-                                      Bind bindValue) {
-  if (!upsert) return;
-  beginIfNeeded();
-  sqlite3_stmt* statement = upsert.get();
-  StatementUse use(statement);
-  int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_bind_text64(statement, 2, type.data(), type.size(), SQLITE_STATIC, SQLITE_UTF8);
-  }
-  if (rc == SQLITE_OK) rc = bindValue(statement, 3);
-  if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) logError("cannot set '" + key + "'", rc);
-}
-
-void SqliteSettingsStore::Impl::beginIfNeeded() {
-  if (sqlite3_get_autocommit(db.get()) == 0) return;
-  StatementUse use(begin.get());
-  const int rc = sqlite3_step(begin.get());
-  if (rc != SQLITE_DONE) logError("cannot start a transaction (the set is written at once)", rc);
-}
-
 void SqliteSettingsStore::Impl::save() {
-  if (!db || sqlite3_get_autocommit(db.get()) != 0) return;
+  for (auto& [key, value] : pending) unwritten[key] = std::move(value);
+  pending.clear();
+  // While a write is failing, the next try waits for its time: a save never waits for one.
+  if (problem.empty()) write();
+}
+
+// Writes every unwritten setting in one transaction; the sets of several saves that could not be
+// written go in together, so no save is ever half in the file.
+bool SqliteSettingsStore::Impl::write() {
+  if (unwritten.empty()) return true;
+  if (!persistent || readOnly) return false;
+  Log::debug("settings: writing" + describe(unwritten));
+  const int rc = writeRows();
+  if (rc != SQLITE_OK) {
+    if (sqlite3_get_autocommit(db.get()) == 0) {
+      StatementUse use(rollback.get());
+      sqlite3_step(rollback.get());
+    }
+    noteFailure(saveFailureReason(rc, sqlite3_system_errno(db.get())));
+    return false;
+  }
+  unwritten.clear();
+  Log::debug("settings: written");
+  if (!problem.empty()) {
+    Log::info("settings: saving to '" + path + "' works again");
+    problem.clear();
+  }
+  return true;
+}
+
+int SqliteSettingsStore::Impl::writeRows() {
+  {
+    StatementUse use(begin.get());
+    if (const int rc = sqlite3_step(begin.get()); rc != SQLITE_DONE) return rc;
+  }
+  if (mark) {
+    StatementUse use(mark.get());
+    if (const int rc = sqlite3_step(mark.get()); rc != SQLITE_DONE) return rc;
+  }
+  for (const auto& [key, value] : unwritten) {
+    StatementUse use(upsert.get());
+    int rc =
+        sqlite3_bind_text64(upsert.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) rc = bindValue(upsert.get(), value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert.get());
+    if (rc != SQLITE_DONE) return rc;
+  }
   StatementUse use(commit.get());
   const int rc = sqlite3_step(commit.get());
-  if (rc == SQLITE_DONE) return;
-  if (sqlite3_get_autocommit(db.get()) == 0) {
-    logError("cannot save (the sets stay pending for the next save)", rc);
-  } else {
-    logError("cannot save (SQLite rolled back the pending sets; they are lost)", rc);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqliteSettingsStore::Impl::noteFailure(const std::string& reason) {
+  if (reason != problem) {
+    Log::warning("settings: cannot save to '" + path + "' (" + reason +
+                 "); progress is kept in memory and saving is tried again");
+  }
+  problem = reason;
+  nextRetry = std::chrono::steady_clock::now() + options.retryInterval;
+}
+
+// A file that was read-only may have become writable; SQLite only notices on a fresh open, and
+// only once no connection of this process holds the file read-only.
+void SqliteSettingsStore::Impl::reopenIfReadOnly() {
+  if (!readOnly) return;
+  if (open().outcome != OpenOutcome::Ok) {
+    // The file changed under us; whatever it is now, it is not written over.
+    close();
+    Log::error("settings: '" + path + "' cannot be opened again; settings stay in memory");
   }
 }
 
-// Copies what is committed through a connection of its own: our own may hold pending sets, and
-// SQLite writes a consistent copy even while the file lives in WAL mode.
+void SqliteSettingsStore::Impl::retry(bool force) {
+  if (problem.empty() || !persistent) return;
+  if (!force && std::chrono::steady_clock::now() < nextRetry) return;
+  reopenIfReadOnly();
+  if (!write()) nextRetry = std::chrono::steady_clock::now() + options.retryInterval;
+}
+
+// Copies what is committed through a connection of its own: SQLite writes a consistent copy even
+// while the file lives in WAL mode, and sets not yet written stay out of it.
 std::string SqliteSettingsStore::Impl::keepCopy() {
   if (!persistent) return {};
   const MoveResult claimed = claimBackupName(path, "repaired", options.clock, createExclusive);
@@ -486,60 +749,52 @@ bool SqliteSettingsStore::hasKey(const std::string& key) const {
 }
 
 SettingsStore::ValueType SqliteSettingsStore::typeOf(const std::string& key) const {
+  if (const Value* value = impl_->overlay(key)) {
+    constexpr ValueType kByIndex[] = {ValueType::Int, ValueType::Long, ValueType::Bool,
+                                      ValueType::Text};
+    return kByIndex[value->index()];
+  }
   if (!impl_->select) return ValueType::Missing;
   StatementUse use(impl_->select.get());
   return impl_->findRow(key) ? rowType(impl_->select.get()) : ValueType::Missing;
 }
 
 int32_t SqliteSettingsStore::getInt(const std::string& key, int32_t fallback) const {
-  return impl_
-      ->lookup<int32_t>(
-          key, ValueType::Int,
-          [](sqlite3_stmt* s) { return static_cast<int32_t>(sqlite3_column_int64(s, 1)); })
-      .value_or(fallback);
+  return impl_->lookup(key, ValueType::Int, fallback, [](sqlite3_stmt* s) {
+    return static_cast<int32_t>(sqlite3_column_int64(s, 1));
+  });
 }
 
 int64_t SqliteSettingsStore::getLong(const std::string& key, int64_t fallback) const {
-  return impl_
-      ->lookup<int64_t>(key, ValueType::Long,
-                        [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1); })
-      .value_or(fallback);
+  return impl_->lookup(key, ValueType::Long, fallback,
+                       [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1); });
 }
 
 bool SqliteSettingsStore::getBool(const std::string& key, bool fallback) const {
-  return impl_
-      ->lookup<bool>(key, ValueType::Bool,
-                     [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1) != 0; })
-      .value_or(fallback);
+  return impl_->lookup(key, ValueType::Bool, fallback,
+                       [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 1) != 0; });
 }
 
 std::string SqliteSettingsStore::getString(const std::string& key,
                                            const std::string& fallback) const {
-  return impl_
-      ->lookup<std::string>(key, ValueType::Text,
-                            [](sqlite3_stmt* s) { return std::string(columnText(s, 1)); })
-      .value_or(fallback);
+  return impl_->lookup(key, ValueType::Text, fallback,
+                       [](sqlite3_stmt* s) { return std::string(columnText(s, 1)); });
 }
 
 void SqliteSettingsStore::setInt(const std::string& key, int32_t value) {
-  impl_->write(key, kIntType,
-               [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
+  impl_->pending[key] = value;
 }
 
 void SqliteSettingsStore::setLong(const std::string& key, int64_t value) {
-  impl_->write(key, kLongType,
-               [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int64(s, i, value); });
+  impl_->pending[key] = value;
 }
 
 void SqliteSettingsStore::setBool(const std::string& key, bool value) {
-  impl_->write(key, kBoolType,
-               [value](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value ? 1 : 0); });
+  impl_->pending[key] = value;
 }
 
 void SqliteSettingsStore::setString(const std::string& key, const std::string& value) {
-  impl_->write(key, kStringType, [&value](sqlite3_stmt* s, int i) {
-    return sqlite3_bind_text64(s, i, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  });
+  impl_->pending[key] = value;
 }
 
 std::string SqliteSettingsStore::keepCopy() {
@@ -548,6 +803,14 @@ std::string SqliteSettingsStore::keepCopy() {
 
 void SqliteSettingsStore::commit() {
   impl_->save();
+}
+
+std::string SqliteSettingsStore::saveProblem() const {
+  return impl_->problem;
+}
+
+void SqliteSettingsStore::retrySaving() {
+  impl_->retry(false);
 }
 
 bool SqliteSettingsStore::persistent() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -19,12 +20,18 @@ struct SqliteStoreOptions {
   /// Stamps the name of a damaged file's backup; the system clock when null. Must outlive the
   /// store's constructor.
   const Clock* clock = nullptr;
+  /// How long a failed write waits before retrySaving() tries it again.
+  std::chrono::milliseconds retryInterval{500};
 };
 
-/// Settings kept in an SQLite file that several processes may share. A file that is not a sound
-/// settings database is moved aside to "<path>.damaged-<UTC time>" and a fresh store takes its
-/// place; a file that cannot be opened at all leaves the store in memory (see persistent()).
-/// Errors are logged, never thrown. Sets not saved when the store is destroyed are rolled back.
+/// Settings kept in an SQLite file that several processes may share. A damaged file is moved
+/// aside to "<path>.damaged-<UTC time>", another program's database to "<path>.foreign-<UTC
+/// time>", and a fresh store takes its place; -wal and -shm files that are not the store's own
+/// are moved to "<path>.foreign-<UTC time>-wal" (-shm) before SQLite can adopt or delete them.
+/// A file that cannot be opened at all leaves the store in memory (see persistent()).
+/// A save that cannot be written (read-only, full disk, a lock held by another program) stays in
+/// memory, readable, and is written with the next save that works. Errors are logged, never
+/// thrown. Sets not saved when the store is destroyed are dropped.
 class SqliteSettingsStore final : public SettingsStore {
  public:
   explicit SqliteSettingsStore(const std::string& path, const SqliteStoreOptions& options = {});
@@ -44,6 +51,10 @@ class SqliteSettingsStore final : public SettingsStore {
   void setString(const std::string& key, const std::string& value) override;
   /// Copies the committed store to "<path>.repaired-<UTC time>".
   std::string keepCopy() override;
+
+  std::string saveProblem() const override;
+  /// Tries a failed write again, at most twice a second; a read-only file is opened anew.
+  void retrySaving() override;
 
  protected:
   void commit() override;

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "audio/audio_manager.h"
 #include "platform/audio_device.h"
@@ -12,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/desktop_services.h"
+#include "platform/folder_lock.h"
 #include "platform/headless_backend.h"
 #include "platform/log.h"
 #include "platform/physics_world.h"
@@ -22,6 +26,7 @@
 #include "scene/battle_log.h"
 #include "scene/command_line.h"
 #include "scene/game_scene.h"
+#include "scene/save_notice.h"
 
 namespace nimbrel {
 
@@ -41,20 +46,65 @@ platform::RunOptions runOptions(const Options& o) {
   return r;
 }
 
+// A screenshot into a folder that is not there would only fail after the whole run.
+void checkScreenshotPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path parent = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    throw std::runtime_error("cannot write the screenshot '" + path + "': the folder '" +
+                             parent.string() + "' does not exist");
+  }
+  if (fs::is_directory(path, ec)) {
+    throw std::runtime_error("cannot write the screenshot '" + path + "': it is a folder");
+  }
+}
+
+// The backend of the run, opened before the data folder is touched: a font that does not open
+// or a missing display then leaves nothing written.
+struct Backends {
+  std::unique_ptr<platform::HeadlessBackend> headless;
+  std::unique_ptr<platform::SdlBackend> window;
+
+  Backends(const Options& o, const platform::RunOptions& run) {
+    if (o.headless) {
+      headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
+      return;
+    }
+    // Opened once to find out, then again for the run on the real scene.
+    window = std::make_unique<platform::SdlBackend>();
+    platform::Scene probe{platform::Services{}};
+    window->open(probe, run);
+    window->close();
+  }
+
+  int run(platform::Scene& scene, const platform::RunOptions& run) {
+    return headless ? headless->run(scene, run) : window->run(scene, run);
+  }
+};
+
+std::unique_ptr<platform::AudioDevice> openAudio(bool headless) {
+  if (!headless) return platform::openAudioDevice();
+  return std::make_unique<platform::SilentAudioDevice>([] {
+    platform::Scene* s = platform::Scene::current();
+    return s ? s->time().realtime : 0.0;
+  });
+}
+
 int play(const Options& o, BattleLog* battleLog) {
+  const platform::RunOptions run = runOptions(o);
+  if (o.screenshot) checkScreenshotPath(*o.screenshot);
+  Backends backends(o, run);
+
   const std::string folder = platform::resolveDataFolder(o.dataDir);
+  const platform::FolderLock lock(folder);
   platform::Log::info("saves are kept in " + folder);
   platform::SystemClock clock;
   platform::SqliteSettingsStore store(
       (std::filesystem::path(folder) / platform::kSettingsFileName).string());
   platform::DesktopServices device(folder, store, o.headless, &clock);
 
-  std::unique_ptr<platform::AudioDevice> audioDevice =
-      o.headless ? std::make_unique<platform::SilentAudioDevice>([] {
-        platform::Scene* s = platform::Scene::current();
-        return s ? s->time().realtime : 0.0;
-      })
-                 : platform::openAudioDevice();
+  const std::unique_ptr<platform::AudioDevice> audioDevice = openAudio(o.headless);
   platform::AudioMixer mixer(*audioDevice);
   AudioManager audioManager;
   audioManager.masterMixer = &mixer;
@@ -64,10 +114,16 @@ int play(const Options& o, BattleLog* battleLog) {
   services.store = &store;
   services.clock = &clock;
   services.mixer = &mixer;
+  // A save that failed is tried again between frames, never inside the game's own work.
+  services.everyFrame = [deviceFrame = services.everyFrame, &store] {
+    if (deviceFrame) deviceFrame();
+    store.retrySaving();
+  };
   platform::Scene scene(services);
   if (o.seed) scene.random().setSeed(*o.seed);
   scene.setPhysics(platform::makeBox2dPhysicsWorld());
   buildGameScene(scene);
+  layout::addSaveNotice(scene);
 
   Autoplayer* autoplayer = nullptr;
   if (o.autoplay) {
@@ -77,15 +133,7 @@ int play(const Options& o, BattleLog* battleLog) {
       autoplayer->onBattle = [battleLog](const BattleRecord& r) { battleLog->write(r); };
   }
 
-  platform::RunOptions run = runOptions(o);
-  int code = 0;
-  if (o.headless) {
-    platform::HeadlessBackend backend(run);
-    code = backend.run(scene, run);
-  } else {
-    platform::SdlBackend backend;
-    code = backend.run(scene, run);
-  }
+  const int code = backends.run(scene, run);
   if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
   AudioManager::setShared(nullptr);
   return code;

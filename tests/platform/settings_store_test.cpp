@@ -29,32 +29,14 @@
 #include "platform/memory_settings_store.h"
 #include "platform/sqlite_settings_store.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace nimbrel::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "nimbrel-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using testing::TempFolder;
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -355,21 +337,21 @@ TEST_F(SqliteSettingsStoreTest, TheLastReportedCommitSurvivesSigkill) {
 [[noreturn]] void writeFromChild(const std::string& path, int id, int rounds, int startSignal) {
   char ignored;
   if (::read(startSignal, &ignored, 1) != 0) ::_exit(3);
-  bool clean = false;
+  Log::Capture log;
+  bool wrote = false;
   {
-    Log::Capture log;
     SqliteSettingsStore store(path);
     const std::string own = "writer." + std::to_string(id);
     for (int i = 1; i <= rounds; ++i) {
       store.setLong(own, i);
       store.setLong("shared", i);
-      // Holding the transaction open makes the other writer wait on the lock.
       if (i % 40 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
       store.save();
     }
-    clean = store.persistent() && log.lines().empty() && store.getLong(own) == rounds;
+    wrote = store.persistent() && store.getLong(own) == rounds;
   }
-  ::_exit(clean ? 0 : 1);
+  // A write that met the other writer's lock may wait for a later one, but none is lost.
+  ::_exit(wrote && !log.contains("lost") ? 0 : 1);
 }
 
 TEST_F(SqliteSettingsStoreTest, TwoProcessesWriteTheSameFile) {
