@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Does nothing when all are present.
+# `bootstrap.sh web` also installs what the web build needs: emscripten, the tools that build
+# its libraries from Debian's source packages (and turns those sources on), chromium and node.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,11 @@ packages=(
   strace
 )
 
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten tcl dpkg-dev chromium python3)
+  command -v node >/dev/null || packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -19,13 +26,28 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+# The web build's libraries come from Debian's source packages: apt needs deb-src lines.
+if [ "${1:-}" = web ] && ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "bootstrap: enabling Debian's source packages"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
+  else
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      "${sudo_cmd[@]}" tee -a /etc/apt/sources.list >/dev/null
+  fi
+  sources_added=1
+fi
+
+if [ ${#missing[@]} -eq 0 ] && [ -z "${sources_added:-}" ]; then
   exit 0
 fi
 
-echo "bootstrap: installing ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bootstrap: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "economy/numbers.h"
+#include "platform/scientific_text.h"
 
 namespace nimbrel {
 
@@ -23,10 +24,8 @@ struct Decimal {
 constexpr int kExactDigits = 767;
 
 Decimal exactDecimal(double s) {
-  char buf[kExactDigits + 32];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, s, std::chars_format::scientific, kExactDigits);
-  const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  const std::string digits = platform::scientificText(s, kExactDigits);
+  const std::string_view text(digits);
   const size_t e = text.find('e');
   Decimal d;
   for (char c : text.substr(0, e))

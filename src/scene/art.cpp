@@ -7,6 +7,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/tasks.h"
 #include "scene/content/effects.h"
 #include "scene/content/enemy_sheets.h"
 #include "scene/content/hero_skins.h"
@@ -26,11 +27,11 @@ namespace {
 // the first frame does not wait for each in turn.
 Art makeArt() {
   namespace c = content;
-  auto skins = std::async(std::launch::async, c::heroSkins);
-  auto sounds = std::async(std::launch::async, c::soundEffects);
-  auto music = std::async(std::launch::async, c::musicTracks);
+  auto skins = platform::startTask(c::heroSkins);
+  auto sounds = platform::startTask(c::soundEffects);
+  auto music = platform::startTask(c::musicTracks);
   std::array<std::future<std::vector<platform::SpritePtr>>, 7> sheets;
-  for (int k = 0; k < 7; ++k) sheets[size_t(k)] = std::async(std::launch::async, c::enemySheet, k);
+  for (int k = 0; k < 7; ++k) sheets[size_t(k)] = platform::startTask(c::enemySheet, k);
   Art a;
   a.heroBullets = c::bulletSprites();
   for (int t = 1; t <= 3; ++t) a.enemyBullets[size_t(t)] = c::enemyBulletSprite(t);

@@ -1,0 +1,42 @@
+# The web build (emscripten). Its libraries are wasm builds of Debian's source packages in one
+# prefix (web/build-deps.sh); emscripten's own ports would be downloaded from the internet.
+set(NIMBREL_WEB_PREFIX "" CACHE PATH "prefix with the wasm builds of the libraries")
+if(NOT NIMBREL_WEB_PREFIX)
+  message(FATAL_ERROR "set NIMBREL_WEB_PREFIX to the prefix web/build-deps.sh installed into")
+endif()
+add_library(nimbrel_deps INTERFACE)
+target_include_directories(nimbrel_deps SYSTEM INTERFACE
+  ${NIMBREL_WEB_PREFIX}/include/SDL2 ${NIMBREL_WEB_PREFIX}/include)
+foreach(lib SDL2_ttf SDL2_mixer SDL2_image freetype SDL2 box2d sqlite3)
+  target_link_libraries(nimbrel_deps INTERFACE ${NIMBREL_WEB_PREFIX}/lib/lib${lib}.a)
+endforeach()
+
+# emscripten 3.1.6's libc++ has the coroutine library only as <experimental/coroutine>.
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/shim)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# Without caught exceptions a throw aborts the page; they are JS-based in this emscripten.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Links the browser page (nimbrel.html and its .js, .wasm, .data) and the same program for node
+# (nimbrel_node.js: headless runs on the real file system, to compare with the desktop build).
+function(nimbrel_web_programs)
+  set(fonts /usr/share/fonts/truetype/dejavu)
+  set(web ${CMAKE_CURRENT_SOURCE_DIR}/web)
+  target_link_options(nimbrel PRIVATE
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
+    -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+    "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
+    # SDL2's JS helpers: emscripten adds them by itself only for its own SDL2 port.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl2_library_funcs.json
+    "SHELL:--shell-file ${web}/shell.html")
+  set_target_properties(nimbrel PROPERTIES SUFFIX ".html" LINK_DEPENDS "${web}/shell.html")
+
+  add_executable(nimbrel_node src/main.cpp)
+  target_link_libraries(nimbrel_node PRIVATE nimbrel_game)
+  # node 18 and later have fetch, which this emscripten then misuses to load the wasm by path.
+  target_link_options(nimbrel_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+  set_target_properties(nimbrel_node PROPERTIES SUFFIX ".js")
+endfunction()
