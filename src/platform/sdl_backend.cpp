@@ -1,6 +1,9 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <functional>
 #include <optional>
@@ -168,6 +171,7 @@ struct SdlBackend::Impl {
   ~Impl() { close(); }
 
   void close() {
+    unwatchPage();
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     sdl = nullptr;
@@ -223,6 +227,10 @@ struct SdlBackend::Impl {
   }
 
   void pace(Scene& scene, Uint64 frameStart) {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop; a delay would only stall the page.
+    return;
+#endif
     int fps = scene.targetFrameRate > 0 ? scene.targetFrameRate : 60;
     double spent =
         double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
@@ -246,6 +254,38 @@ struct SdlBackend::Impl {
     if (more) pace(scene, frameStart);
     return more;
   }
+
+#ifdef __EMSCRIPTEN__
+  // A hidden tab gets no animation frames, so its focus loss is told at once, from the page's
+  // event: the game pauses, saves and schedules its reminders before the tab sleeps. Leaving the
+  // page counts as a loss too.
+  void watchPage(Scene& scene) {
+    watched = &scene;
+    emscripten_set_visibilitychange_callback(
+        this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* p) {
+          auto* self = static_cast<Impl*>(p);
+          self->events.apply(*self->watched, WindowEvent{e->hidden ? WindowEvent::Kind::FocusLost
+                                                                   : WindowEvent::Kind::FocusGained,
+                                                         0, 0});
+          return EM_FALSE;
+        });
+    emscripten_set_beforeunload_callback(this, [](int, const void*, void* p) -> const char* {
+      auto* self = static_cast<Impl*>(p);
+      self->events.apply(*self->watched, WindowEvent{WindowEvent::Kind::FocusLost, 0, 0});
+      return nullptr;
+    });
+  }
+  void unwatchPage() {
+    if (!watched) return;
+    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+    emscripten_set_beforeunload_callback(nullptr, nullptr);
+    watched = nullptr;
+  }
+  Scene* watched = nullptr;
+#else
+  void watchPage(Scene&) {}
+  void unwatchPage() {}
+#endif
 
   void drawFrame(Scene& scene) {
     renderer->draw(scene);
@@ -274,6 +314,7 @@ void SdlBackend::open(Scene& scene, const RunOptions& options) {
   }
   impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
   impl_->fitLogicalSize(scene);
+  impl_->watchPage(scene);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(impl_->sdl, &info) == 0)
     Log::info(std::string("window open, renderer ") + info.name);

@@ -15,6 +15,8 @@ bool DbusReminderDisplay::show(const std::string& title, const std::string& mess
   return false;
 }
 
-std::string DbusReminderDisplay::sessionBusAddress() { return ""; }
+std::string DbusReminderDisplay::sessionBusAddress() {
+  return "";
+}
 
 }  // namespace nimbrel::platform
