@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "economy/numbers.h"
-#include "platform/scientific_text.h"
+#include "platform/decimal_text.h"
 
 namespace nimbrel {
 

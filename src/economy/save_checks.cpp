@@ -15,6 +15,7 @@
 #include "economy/level.h"
 #include "economy/numbers.h"
 #include "economy/save_keys.h"
+#include "platform/decimal_text.h"
 #include "platform/log.h"
 
 namespace nimbrel {
@@ -68,11 +69,9 @@ std::optional<int64_t> readNumberText(std::string_view text) {
   if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
   if (text.front() == '+') text.remove_prefix(1);
-  double v = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-    return std::nullopt;
-  return toInt64Saturated(v);
+  const std::optional<double> v = platform::parseDouble(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return toInt64Saturated(*v);
 }
 
 /// The number a stored value stands for, whatever type it was kept with.

@@ -300,6 +300,11 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
 SdlBackend::~SdlBackend() = default;
 
 void SdlBackend::open(Scene& scene, const RunOptions& options) {
+  open(options);
+  attach(scene);
+}
+
+void SdlBackend::open(const RunOptions& options) {
   close();
   impl_ = std::make_unique<Impl>();
   impl_->options = options;
@@ -313,11 +318,18 @@ void SdlBackend::open(Scene& scene, const RunOptions& options) {
     throw;
   }
   impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
-  impl_->fitLogicalSize(scene);
-  impl_->watchPage(scene);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(impl_->sdl, &info) == 0)
     Log::info(std::string("window open, renderer ") + info.name);
+}
+
+void SdlBackend::attach(Scene& scene) {
+  impl_->fitLogicalSize(scene);
+  impl_->watchPage(scene);
+}
+
+int SdlBackend::exitCode() const {
+  return impl_->shotFailed ? 1 : 0;
 }
 
 bool SdlBackend::step(Scene& scene) {
@@ -337,7 +349,7 @@ int SdlBackend::run(Scene& scene, const RunOptions& options) {
   while (step(scene)) {
   }
   close();
-  return impl_->shotFailed ? 1 : 0;
+  return exitCode();
 }
 
 void SdlBackend::pushEvent(const WindowEvent& w) const {

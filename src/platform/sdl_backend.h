@@ -71,12 +71,18 @@ class SdlBackend final : public Backend {
   /// Opens the window and its renderer. Throws std::runtime_error, naming --headless, when
   /// there is no display, and naming the paths searched when there is no font.
   void open(Scene& scene, const RunOptions& options);
+  /// Opens the window before the scene it will show exists; attach() the scene before it is
+  /// built, so it knows its screen from the start.
+  void open(const RunOptions& options);
+  void attach(Scene& scene);
   /// One frame: events, the scene's frame with drawing, present, pacing. False once the run
   /// is over: the frame limit was reached or the last frame after a quit request has run.
   bool step(Scene& scene);
   /// Closes the window; the backend may open again.
   void close();
   bool isOpen() const;
+  /// The run's exit code: 0, or 1 when the screenshot asked for was not saved.
+  int exitCode() const;
 
   /// Queues a synthetic device event in the system's own queue, as the device would send it:
   /// mouse positions in window coordinates, fingers at 0 to 1 across the window.

@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "platform/clock.h"
+#include "platform/file_sync.h"
 #include "platform/log.h"
 #include "platform/sqlite_sidecars.h"
 
@@ -653,6 +654,7 @@ bool SqliteSettingsStore::Impl::write() {
   }
   unwritten.clear();
   Log::debug("settings: written");
+  keepFilesDurable();
   if (!problem.empty()) {
     Log::info("settings: saving to '" + path + "' works again");
     problem.clear();

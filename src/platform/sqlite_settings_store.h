@@ -15,7 +15,13 @@ class Clock;
 struct SqliteStoreOptions {
   enum class Journal { Wal, Delete };
   enum class Sync { Normal, Full };
+#ifdef __EMSCRIPTEN__
+  // A page copies every changed file whole to lasting storage after each commit: a -wal file
+  // that grows until a checkpoint would be copied again and again.
+  Journal journal = Journal::Delete;
+#else
   Journal journal = Journal::Wal;
+#endif
   Sync sync = Sync::Normal;
   /// Stamps the name of a damaged file's backup; the system clock when null. Must outlive the
   /// store's constructor.

@@ -18,6 +18,7 @@
 #include "platform/folder_lock.h"
 #include "platform/headless_backend.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/physics_world.h"
 #include "platform/scene.h"
 #include "platform/sdl_backend.h"
@@ -71,15 +72,8 @@ struct Backends {
       headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
       return;
     }
-    // Opened once to find out, then again for the run on the real scene.
     window = std::make_unique<platform::SdlBackend>();
-    platform::Scene probe{platform::Services{}};
-    window->open(probe, run);
-    window->close();
-  }
-
-  int run(platform::Scene& scene, const platform::RunOptions& run) {
-    return headless ? headless->run(scene, run) : window->run(scene, run);
+    window->open(run);
   }
 };
 
@@ -91,52 +85,89 @@ std::unique_ptr<platform::AudioDevice> openAudio(bool headless) {
   });
 }
 
-int play(const Options& o, BattleLog* battleLog) {
-  const platform::RunOptions run = runOptions(o);
-  if (o.screenshot) checkScreenshotPath(*o.screenshot);
-  Backends backends(o, run);
-
-  const std::string folder = platform::resolveDataFolder(o.dataDir);
-  const platform::FolderLock lock(folder);
-  platform::Log::info("saves are kept in " + folder);
-  platform::SystemClock clock;
-  platform::SqliteSettingsStore store(
-      (std::filesystem::path(folder) / platform::kSettingsFileName).string());
-  platform::DesktopServices device(folder, store, o.headless, &clock);
-
-  const std::unique_ptr<platform::AudioDevice> audioDevice = openAudio(o.headless);
-  platform::AudioMixer mixer(*audioDevice);
-  AudioManager audioManager;
-  audioManager.masterMixer = &mixer;
-  AudioManager::setShared(&audioManager);
-
-  platform::Services services = device.services();
-  services.store = &store;
-  services.clock = &clock;
-  services.mixer = &mixer;
-  // A save that failed is tried again between frames, never inside the game's own work.
-  services.everyFrame = [deviceFrame = services.everyFrame, &store] {
+// A save that failed is tried again between frames, never inside the game's own work.
+platform::Services gameServices(platform::Services s, platform::SqliteSettingsStore& store,
+                                platform::Clock& clock, platform::AudioMixer& mixer) {
+  s.store = &store;
+  s.clock = &clock;
+  s.mixer = &mixer;
+  s.everyFrame = [deviceFrame = s.everyFrame, &store] {
     if (deviceFrame) deviceFrame();
     store.retrySaving();
   };
-  platform::Scene scene(services);
-  if (o.seed) scene.random().setSeed(*o.seed);
-  scene.setPhysics(platform::makeBox2dPhysicsWorld());
-  buildGameScene(scene);
-  layout::addSaveNotice(scene);
+  return s;
+}
 
-  Autoplayer* autoplayer = nullptr;
-  if (o.autoplay) {
-    autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
-    autoplayer->battles = o.battles > 0 ? o.battles : 3;
-    if (battleLog)
-      autoplayer->onBattle = [battleLog](const BattleRecord& r) { battleLog->write(r); };
+std::string settingsFile(const std::string& folder) {
+  platform::Log::info("saves are kept in " + folder);
+  return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
+}
+
+// Everything one run of the game holds, made in this order and unmade in reverse. The frames
+// share it, because they may outlast play(): where the platform owns the frame loop, they run
+// after it has returned.
+struct Session {
+  Session(const Options& o, std::unique_ptr<BattleLog> log, Backends b)
+      : battleLog(std::move(log)),
+        backends(std::move(b)),
+        folder(platform::resolveDataFolder(o.dataDir)),
+        lock(folder),
+        store(settingsFile(folder)),
+        device(folder, store, o.headless, &clock),
+        audioDevice(openAudio(o.headless)),
+        mixer(*audioDevice),
+        scene(gameServices(device.services(), store, clock, mixer)) {
+    audioManager.masterMixer = &mixer;
+    AudioManager::setShared(&audioManager);
+    if (o.seed) scene.random().setSeed(*o.seed);
+    scene.setPhysics(platform::makeBox2dPhysicsWorld());
+    if (backends.window) backends.window->attach(scene);
+    buildGameScene(scene);
+    layout::addSaveNotice(scene);
+    if (o.autoplay) {
+      autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
+      autoplayer->battles = o.battles > 0 ? o.battles : 3;
+      if (battleLog) autoplayer->onBattle = [this](const BattleRecord& r) { battleLog->write(r); };
+    }
+  }
+  ~Session() { AudioManager::setShared(nullptr); }
+
+  void printSummary() const {
+    if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
   }
 
-  const int code = backends.run(scene, run);
-  if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
-  AudioManager::setShared(nullptr);
-  return code;
+  std::unique_ptr<BattleLog> battleLog;
+  Backends backends;
+  std::string folder;
+  platform::FolderLock lock;
+  platform::SystemClock clock;
+  platform::SqliteSettingsStore store;
+  platform::DesktopServices device;
+  std::unique_ptr<platform::AudioDevice> audioDevice;
+  platform::AudioMixer mixer;
+  AudioManager audioManager;
+  platform::Scene scene;
+  Autoplayer* autoplayer = nullptr;
+};
+
+int play(const Options& o, std::unique_ptr<BattleLog> battleLog) {
+  const platform::RunOptions run = runOptions(o);
+  if (o.screenshot) checkScreenshotPath(*o.screenshot);
+  Backends backends(o, run);
+  auto session = std::make_shared<Session>(o, std::move(battleLog), std::move(backends));
+  if (platform::HeadlessBackend* headless = session->backends.headless.get()) {
+    const int code = headless->run(session->scene, run);
+    session->printSummary();
+    return code;
+  }
+  auto code = std::make_shared<int>(0);
+  platform::runMainLoop([session] { return session->backends.window->step(session->scene); },
+                        [session, code] {
+                          session->backends.window->close();
+                          *code = session->backends.window->exitCode();
+                          session->printSummary();
+                        });
+  return *code;
 }
 
 }  // namespace
@@ -154,16 +185,16 @@ int runProgram(const std::vector<std::string>& args) {
   }
   platform::Log::setVerbose(o.verbose);
   // Opened first, so that a path it cannot write fails before the game touches anything.
-  std::optional<BattleLog> battleLog;
+  std::unique_ptr<BattleLog> battleLog;
   if (o.battleLog) {
-    battleLog.emplace(*o.battleLog);
+    battleLog = std::make_unique<BattleLog>(*o.battleLog);
     if (!battleLog->ok()) {
       std::fprintf(stderr, "nimbrel: cannot write the battle log '%s'\n", o.battleLog->c_str());
       return 2;
     }
   }
   try {
-    return play(o, battleLog ? &*battleLog : nullptr);
+    return play(o, std::move(battleLog));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());
     return 1;
