@@ -53,7 +53,7 @@ struct HeadlessBackend::Offscreen {
       SDL_FreeSurface(surface);
       throw std::runtime_error("cannot make an offscreen renderer: " + why);
     }
-    renderer = std::make_unique<Renderer>(sdl, font);
+    renderer = std::make_unique<Renderer>(sdl, font, surface);
   }
   ~Offscreen() {
     renderer.reset();

@@ -17,6 +17,7 @@
 #include "platform/particle_system.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
+#include "platform/turned_copy.h"
 #include "platform/ui.h"
 
 namespace nimbrel::platform {
@@ -45,6 +46,16 @@ struct Cached {
   int w = 0;
   int h = 0;
   uint64_t used = 0;
+  std::shared_ptr<const Image> pixels;  // the texture's pixels, for turned software copies
+};
+
+// A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
+struct Sky {
+  SDL_Texture* texture = nullptr;
+  SDL_Color top{};
+  SDL_Color bottom{};
+  int rows = 0;
+  uint64_t used = 0;
 };
 
 struct TextKey {
@@ -56,6 +67,21 @@ struct TextKey {
     return std::tie(pixelSize, bold, align, text) < std::tie(o.pixelSize, o.bold, o.align, o.text);
   }
 };
+
+std::shared_ptr<const Image> imageOf(SDL_Surface* surface) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  auto img = std::make_shared<Image>(argb->w, argb->h);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
+                                                  size_t(y) * size_t(argb->pitch));
+    std::copy(row, row + argb->w, img->pixels.begin() + ptrdiff_t(size_t(y) * size_t(argb->w)));
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return img;
+}
 
 bool hasCanvasAbove(const GameObject& o) {
   for (const GameObject* p = o.parent(); p; p = p->parent())
@@ -101,7 +127,10 @@ struct Renderer::Impl {
   std::unordered_map<uint64_t, Cached> sprites;
   std::unordered_map<uint64_t, Cached> flashes;
   std::map<TextKey, Cached> texts;
-  Cached dot;  // the soft dot of particles without a sprite
+  Cached dot;                                  // the soft dot of particles without a sprite
+  std::unordered_map<const void*, Sky> skies;  // by gradient renderer
+  bool software = false;  // SDL's software renderer: turned copies go through our own path
+  SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   uint64_t frame = 0;
@@ -118,10 +147,22 @@ struct Renderer::Impl {
     releaseAll(sprites);
     releaseAll(flashes);
     releaseAll(texts);
+    releaseAll(skies);
   }
 
   SDL_FPoint toScreen(const Vec3& w) const {
     return {screenW * 0.5f + (w.x - camera.x) * ppu, screenH * 0.5f - (w.y - camera.y) * ppu};
+  }
+
+  static std::shared_ptr<const Image> forCopies(const Image& img) {
+    return std::make_shared<Image>(premultiplied(img));
+  }
+
+  static std::shared_ptr<const Image> whiteOf(const Image& img) {
+    auto white = std::make_shared<Image>(img.width, img.height);
+    std::transform(img.pixels.begin(), img.pixels.end(), white->pixels.begin(),
+                   [](uint32_t p) { return (p & 0xFF000000u) | 0x00FFFFFFu; });
+    return white;
   }
 
   SDL_Texture* upload(const Image& img, bool silhouette) {
@@ -132,10 +173,7 @@ struct Renderer::Impl {
       return nullptr;
     }
     if (silhouette) {
-      std::vector<uint32_t> white(img.pixels.size());
-      std::transform(img.pixels.begin(), img.pixels.end(), white.begin(),
-                     [](uint32_t p) { return (p & 0xFF000000u) | 0x00FFFFFFu; });
-      SDL_UpdateTexture(t, nullptr, white.data(), img.width * 4);
+      SDL_UpdateTexture(t, nullptr, whiteOf(img)->pixels.data(), img.width * 4);
     } else {
       SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
     }
@@ -150,7 +188,8 @@ struct Renderer::Impl {
     Cached& c = cache[s.id];
     if (c.source != s.image.get()) {  // new, or the sprite's picture was replaced
       if (c.texture) SDL_DestroyTexture(c.texture);
-      c = {upload(*s.image, silhouette), s.image.get(), s.image->width, s.image->height, 0};
+      c = {upload(*s.image, silhouette), s.image.get(), s.image->width, s.image->height, 0, {}};
+      if (software) c.pixels = forCopies(silhouette ? *whiteOf(*s.image) : *s.image);
     }
     c.used = frame;
     return c.texture ? &c : nullptr;
@@ -167,6 +206,7 @@ struct Renderer::Impl {
       c.texture = SDL_CreateTextureFromSurface(sdl, surface);
       c.w = surface->w;
       c.h = surface->h;
+      if (software) c.pixels = forCopies(*imageOf(surface));
       SDL_FreeSurface(surface);
       if (!c.texture) return nullptr;
       SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -183,7 +223,96 @@ struct Renderer::Impl {
     SDL_Color c = toSdl(tint);
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
+    if (software) {
+      copyTurned(t, src, dst, c, angle, center, flip);
+      return;
+    }
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
+  }
+
+  // SDL's software renderer makes, scales and filters a new surface for every turned or
+  // scaled copy, and its textured triangles are slower still: copies are drawn straight into
+  // the target instead, nearest-neighbour.
+  void copyTurned(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c,
+                  float angle, const SDL_FPoint* center, SDL_RendererFlip flip) {
+    SDL_Surface* surface = softwareTarget();
+    if (!surface || !t.pixels) {
+      SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
+      return;
+    }
+    SDL_RenderFlush(sdl);  // what was queued before lands first
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(sdl, &vp);
+    float ox = float(vp.x) * sx, oy = float(vp.y) * sy;
+    TurnedCopy copy;
+    copy.source = t.pixels.get();
+    SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+    copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
+    copy.x = ox + dst.x * sx, copy.y = oy + dst.y * sy, copy.w = dst.w * sx, copy.h = dst.h * sy;
+    SDL_FPoint pivot = center ? *center : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
+    copy.pivotX = copy.x + pivot.x * sx, copy.pivotY = copy.y + pivot.y * sy;
+    copy.degrees = angle;
+    copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
+    copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
+    PixelTarget target{static_cast<uint32_t*>(surface->pixels),
+                       surface->w,
+                       surface->h,
+                       surface->pitch / 4,
+                       0,
+                       0,
+                       surface->w,
+                       surface->h};
+    target.clipX0 = std::max(0, int(ox));
+    target.clipY0 = std::max(0, int(oy));
+    target.clipX1 = std::min(surface->w, int(std::ceil(ox + float(vp.w) * sx)));
+    target.clipY1 = std::min(surface->h, int(std::ceil(oy + float(vp.h) * sy)));
+    SDL_LockSurface(surface);
+    drawTurnedCopy(target, copy);
+    SDL_UnlockSurface(surface);
+  }
+
+  // The surface a software renderer draws into, when we may write it ourselves.
+  SDL_Surface* softwareTarget() const {
+    if (!software || SDL_GetRenderTarget(sdl)) return nullptr;
+    SDL_Surface* s = ownTarget;
+    if (!s) {
+      SDL_Window* w = SDL_RenderGetWindow(sdl);
+      s = w ? SDL_GetWindowSurface(w) : nullptr;
+    }
+    if (!s || !s->pixels) return nullptr;
+    Uint32 f = s->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
+  }
+
+  // The strip for a gradient renderer, remade only when its colours or height change.
+  const Sky* skyStrip(const void* owner, SDL_Color top, SDL_Color bottom, int rows) {
+    Sky& sky = skies[owner];
+    sky.used = frame;
+    auto same = [](SDL_Color a, SDL_Color b) {
+      return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (sky.texture && sky.rows == rows && same(sky.top, top) && same(sky.bottom, bottom))
+      return &sky;
+    if (sky.texture) SDL_DestroyTexture(sky.texture);
+    sky = {nullptr, top, bottom, rows, frame};
+    Image strip(1, rows);
+    for (int y = 0; y < rows; ++y) {
+      // Each row takes the colour at its centre, as the vertex colours would blend there.
+      float t = (float(y) + 0.5f) / float(rows);
+      auto mixed = [t](Uint8 a, Uint8 b) {
+        return (float(a) + (float(b) - float(a)) * t) / 255.0f;
+      };
+      strip.at(0, y) = Image::pack({mixed(top.r, bottom.r), mixed(top.g, bottom.g),
+                                    mixed(top.b, bottom.b), mixed(top.a, bottom.a)});
+    }
+    sky.texture = upload(strip, false);
+    if (!sky.texture) return nullptr;
+    bool opaque = top.a == 255 && bottom.a == 255;
+    SDL_SetTextureBlendMode(sky.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sky.texture, SDL_ScaleModeNearest);
+    return &sky;
   }
 
   // Text drawn at the output's resolution, then placed in screen units.
@@ -209,7 +338,8 @@ struct Renderer::Impl {
         float a = clamp01(1.0f - d);
         img.at(x, y) = Image::pack({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
       }
-    dot = {upload(img, false), nullptr, kSize, kSize, 0};
+    dot = {upload(img, false), nullptr, kSize, kSize, 0, {}};
+    if (software) dot.pixels = forCopies(img);
     return dot.texture ? &dot : nullptr;
   }
 
@@ -218,6 +348,7 @@ struct Renderer::Impl {
   void drawWorld(const Scene& scene, const Camera& cam);
   void drawSprite(const SpriteRenderer& r);
   void drawGradient(const SpriteRenderer& r);
+  void drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot);
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
@@ -251,6 +382,7 @@ void Renderer::Impl::draw(const Scene& scene) {
   evict(sprites, frame, kSpriteKeepFrames);
   evict(flashes, frame, kSpriteKeepFrames);
   evict(texts, frame, kTextKeepFrames);
+  evict(skies, frame, 1);  // a sky not drawn this frame may belong to a destroyed renderer
 }
 
 void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
@@ -293,6 +425,18 @@ void Renderer::Impl::drawParticles(const ParticleSystem& ps) {
   const Cached* t = ps.sprite ? spriteTexture(*ps.sprite, false) : softDot();
   if (!t) return;
   float aspect = float(t->h) / float(t->w);
+  if (softwareTarget()) {
+    for (const Particle& p : ps.particles()) {
+      SDL_Color c = toSdl(p.color);
+      if (c.a == 0 || p.size <= 0.0f) continue;
+      SDL_FPoint centre = toScreen(p.position);
+      float hw = p.size * ppu * 0.5f;
+      float hh = hw * aspect;
+      copyTurned(*t, nullptr, {centre.x - hw, centre.y - hh, hw * 2.0f, hh * 2.0f}, c, -p.rotation,
+                 nullptr, SDL_FLIP_NONE);
+    }
+    return;
+  }
   vertices.clear();
   indices.clear();
   for (const Particle& p : ps.particles()) {
@@ -344,6 +488,7 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
   const GameObject& o = r.gameObject();
   SDL_Color top = toSdl(times(r.material->getColor("_ColorTop"), r.color));
   SDL_Color bot = toSdl(times(r.material->getColor("_ColorBot"), r.color));
+  if (std::fmod(o.rotation(), 360.0f) == 0.0f) return drawUprightGradient(r, top, bot);
   const Vec3 corners[4] = {
       {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
   SDL_Vertex v[4];
@@ -351,6 +496,19 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
     v[i] = {toScreen(o.transformPoint(corners[i])), i < 2 ? top : bot, {}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
+}
+
+// Filling the quad per pixel with blended vertex colours costs a software renderer several
+// milliseconds a frame; a cached strip stretched over it is a plain copy.
+void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot) {
+  const GameObject& o = r.gameObject();
+  SDL_FPoint a = toScreen(o.transformPoint({-0.5f, 0.5f, 0.0f}));
+  SDL_FPoint b = toScreen(o.transformPoint({0.5f, -0.5f, 0.0f}));
+  if (a.y > b.y) std::swap(top, bot);  // a scale below zero turns the picture upside down
+  SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
+  const Sky* sky = skyStrip(&r, top, bot, rows);
+  if (sky) SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
 }
 
 void Renderer::Impl::drawLine(const LineRenderer& l) {
@@ -456,9 +614,13 @@ void Renderer::Impl::drawText(const UIText& t, const Rect& r, float alpha, float
              anchorX, 0.0f);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl, const Font* font) : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(SDL_Renderer* sdl, const Font* font, SDL_Surface* target)
+    : impl_(std::make_unique<Impl>()) {
   impl_->sdl = sdl;
   impl_->font = font;
+  impl_->ownTarget = target;
+  SDL_RendererInfo info;
+  impl_->software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Renderer::~Renderer() = default;
@@ -500,19 +662,9 @@ bool Renderer::savePng(const std::string& path) const {
 Image Renderer::loadPng(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) return {};
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto img = imageOf(loaded);
   SDL_FreeSurface(loaded);
-  if (!argb) return {};
-  Image img(argb->w, argb->h);
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
-                                                  size_t(y) * size_t(argb->pitch));
-    std::copy(row, row + argb->w, img.pixels.begin() + ptrdiff_t(size_t(y) * size_t(argb->w)));
-  }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
-  return img;
+  return img ? *img : Image();
 }
 
 size_t Renderer::cachedTextures() const {

@@ -29,7 +29,7 @@ SoftwareCanvas::SoftwareCanvas(int width, int height, const Font* font)
   if (!impl_->surface) throw std::runtime_error(SDL_GetError());
   impl_->sdl = SDL_CreateSoftwareRenderer(impl_->surface);
   if (!impl_->sdl) throw std::runtime_error(SDL_GetError());
-  impl_->renderer = std::make_unique<Renderer>(impl_->sdl, font);
+  impl_->renderer = std::make_unique<Renderer>(impl_->sdl, font, impl_->surface);
 }
 
 SoftwareCanvas::~SoftwareCanvas() = default;

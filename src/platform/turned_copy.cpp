@@ -1,0 +1,126 @@
+#include "platform/turned_copy.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nimbrel::platform {
+
+namespace {
+
+// Two 8-bit channels at a time (bits 0-7 and 16-23), each times k / 255, rounded.
+inline uint32_t scalePair(uint32_t pair, uint32_t k) {
+  uint32_t x = pair * k + 0x00800080u;
+  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// All four channels times k / 255.
+inline uint32_t scale(uint32_t p, uint32_t k) {
+  return scalePair(p & 0x00FF00FFu, k) | (scalePair((p >> 8) & 0x00FF00FFu, k) << 8);
+}
+
+// A premultiplied texel over the pixel: the same sums SDL's blend makes with straight alpha,
+// srcRGB * srcA + dstRGB * (1 - srcA) and srcA + dstA * (1 - srcA), in two multiplies.
+inline uint32_t over(uint32_t dst, uint32_t src) {
+  return src + scale(dst, 255 - (src >> 24));
+}
+
+// The texel with the tint applied: each colour times its tint and the tint's opacity.
+inline uint32_t tinted(uint32_t src, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  auto channel = [](uint32_t v, uint32_t k) { return (v * k + 127) / 255; };
+  uint32_t sa = channel(src >> 24, a);
+  return (sa << 24) | (channel(channel((src >> 16) & 255, r), a) << 16) |
+         (channel(channel((src >> 8) & 255, g), a) << 8) | channel(channel(src & 255, b), a);
+}
+
+// The columns [lo, hi) of a row whose source position start + i * step lies in [0, end).
+void keepInside(float start, float step, float end, float& lo, float& hi) {
+  if (step == 0.0f) {
+    if (start < 0.0f || start >= end) hi = lo;
+    return;
+  }
+  float a = -start / step, b = (end - start) / step;
+  if (step > 0.0f) {
+    lo = std::max(lo, std::ceil(a));
+    hi = std::min(hi, std::ceil(b));
+  } else {
+    lo = std::max(lo, std::floor(b) + 1.0f);
+    hi = std::min(hi, std::floor(a) + 1.0f);
+  }
+}
+
+struct Span {
+  int x0, y0, x1, y1;  // target pixels worth visiting, ends excluded
+};
+
+// The turned rectangle's bounds, cut to the writable part.
+Span spanOf(const PixelTarget& t, const TurnedCopy& c, float cs, float sn) {
+  const float xs[4] = {c.x, c.x + c.w, c.x, c.x + c.w};
+  const float ys[4] = {c.y, c.y, c.y + c.h, c.y + c.h};
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    float dx = xs[i] - c.pivotX, dy = ys[i] - c.pivotY;
+    float px = c.pivotX + dx * cs - dy * sn, py = c.pivotY + dx * sn + dy * cs;
+    minX = std::min(minX, px), maxX = std::max(maxX, px);
+    minY = std::min(minY, py), maxY = std::max(maxY, py);
+  }
+  return {std::max(t.clipX0, int(std::floor(minX))), std::max(t.clipY0, int(std::floor(minY))),
+          std::min(t.clipX1, int(std::ceil(maxX))), std::min(t.clipY1, int(std::ceil(maxY)))};
+}
+
+// One row of the copy: the texels under pixels [lo, hi), stepping through the source in 16.16
+// fixed point. A texel that rounding puts a hair outside the part is skipped.
+void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int hi, float u0,
+             float v0, float du, float dv, bool plain) {
+  auto fixed = [](float f) { return int64_t(std::lround(double(f) * 65536.0)); };
+  int64_t u = fixed(u0) + fixed(du) * lo, v = fixed(v0) + fixed(dv) * lo;
+  const int64_t su = fixed(du), sv = fixed(dv);
+  const uint32_t* base = img.pixels.data() + size_t(c.srcY) * size_t(img.width) + size_t(c.srcX);
+  for (int i = lo; i < hi; ++i, u += su, v += sv) {
+    int iu = int(u >> 16), iv = int(v >> 16);
+    if (unsigned(iu) >= unsigned(c.srcW) || unsigned(iv) >= unsigned(c.srcH)) continue;
+    uint32_t texel = base[size_t(iv) * size_t(img.width) + size_t(iu)];
+    if (texel < 0x01000000u) continue;  // fully clear
+    if (!plain)
+      texel = c.tintR == c.tintG && c.tintG == c.tintB && c.tintB == 255
+                  ? scale(texel, c.tintA)
+                  : tinted(texel, c.tintR, c.tintG, c.tintB, c.tintA);
+    row[i] = texel >= 0xFF000000u ? texel : over(row[i], texel);
+  }
+}
+
+}  // namespace
+
+Image premultiplied(const Image& straight) {
+  Image out(straight.width, straight.height);
+  std::transform(straight.pixels.begin(), straight.pixels.end(), out.pixels.begin(),
+                 [](uint32_t p) { return (p & 0xFF000000u) | scale(p & 0x00FFFFFFu, p >> 24); });
+  return out;
+}
+
+void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
+  const Image* img = c.source;
+  if (!img || c.srcW <= 0 || c.srcH <= 0 || !(c.w > 0.0f) || !(c.h > 0.0f)) return;
+  float rad = c.degrees * 3.14159265f / 180.0f;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  float ku = float(c.srcW) / c.w, kv = float(c.srcH) / c.h;  // texels per target pixel
+  Span s = spanOf(t, c, cs, sn);
+  const bool plain = (c.tintR & c.tintG & c.tintB & c.tintA) == 255;
+  for (int y = s.y0; y < s.y1; ++y) {
+    // Undo the turn for the first pixel centre of the row; each step right moves the source
+    // position by a fixed amount. A flip mirrors the position within the part.
+    float dx = float(s.x0) + 0.5f - c.pivotX, dy = float(y) + 0.5f - c.pivotY;
+    float u0 = (c.pivotX + dx * cs + dy * sn - c.x) * ku;
+    float v0 = (c.pivotY - dx * sn + dy * cs - c.y) * kv;
+    float du = cs * ku, dv = -sn * kv;
+    if (c.flipX) u0 = float(c.srcW) - u0, du = -du;
+    if (c.flipY) v0 = float(c.srcH) - v0, dv = -dv;
+    float lo = 0.0f, hi = float(s.x1 - s.x0);
+    keepInside(u0, du, float(c.srcW), lo, hi);
+    keepInside(v0, dv, float(c.srcH), lo, hi);
+    if (lo >= hi) continue;
+    drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
+            plain);
+  }
+}
+
+}  // namespace nimbrel::platform
