@@ -188,11 +188,15 @@ struct Renderer::Impl {
     Cached& c = cache[s.id];
     if (c.source != s.image.get()) {  // new, or the sprite's picture was replaced
       if (c.texture) SDL_DestroyTexture(c.texture);
-      c = {upload(*s.image, silhouette), s.image.get(), s.image->width, s.image->height, 0, {}};
-      if (software) c.pixels = forCopies(silhouette ? *whiteOf(*s.image) : *s.image);
+      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}};
+      // Software copies read the pixels themselves: a texture would only hold them twice.
+      if (software)
+        c.pixels = forCopies(silhouette ? *whiteOf(*s.image) : *s.image);
+      else
+        c.texture = upload(*s.image, silhouette);
     }
     c.used = frame;
-    return c.texture ? &c : nullptr;
+    return c.texture || c.pixels ? &c : nullptr;
   }
 
   const Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
@@ -203,14 +207,20 @@ struct Renderer::Impl {
       SDL_Surface* surface = font->render(text, px, bold, align);
       if (!surface) return nullptr;
       Cached c;
-      c.texture = SDL_CreateTextureFromSurface(sdl, surface);
       c.w = surface->w;
       c.h = surface->h;
-      if (software) c.pixels = forCopies(*imageOf(surface));
+      if (software) {
+        auto pixels = imageOf(surface);
+        if (pixels) c.pixels = forCopies(*pixels);
+      } else {
+        c.texture = SDL_CreateTextureFromSurface(sdl, surface);
+      }
       SDL_FreeSurface(surface);
-      if (!c.texture) return nullptr;
-      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+      if (!c.texture && !c.pixels) return nullptr;
+      if (c.texture) {
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+      }
       it = texts.emplace(std::move(key), c).first;
     }
     it->second.used = frame;
@@ -221,12 +231,12 @@ struct Renderer::Impl {
             float angle = 0.0f, const SDL_FPoint* center = nullptr,
             SDL_RendererFlip flip = SDL_FLIP_NONE) {
     SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t.texture, c.a);
     if (software) {
       copyTurned(t, src, dst, c, angle, center, flip);
       return;
     }
+    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
   }
 
@@ -236,11 +246,8 @@ struct Renderer::Impl {
   void copyTurned(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c,
                   float angle, const SDL_FPoint* center, SDL_RendererFlip flip) {
     SDL_Surface* surface = softwareTarget();
-    if (!surface || !t.pixels) {
-      SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
-      return;
-    }
-    SDL_RenderFlush(sdl);  // what was queued before lands first
+    if (!surface || !t.pixels) return;  // a target texture: this renderer draws to none
+    SDL_RenderFlush(sdl);               // what was queued before lands first
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(sdl, &sx, &sy);
     SDL_Rect vp;
@@ -329,7 +336,7 @@ struct Renderer::Impl {
   }
 
   const Cached* softDot() {
-    if (dot.texture) return &dot;
+    if (dot.texture || dot.pixels) return &dot;
     constexpr int kSize = 32;
     Image img(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
@@ -338,9 +345,12 @@ struct Renderer::Impl {
         float a = clamp01(1.0f - d);
         img.at(x, y) = Image::pack({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
       }
-    dot = {upload(img, false), nullptr, kSize, kSize, 0, {}};
-    if (software) dot.pixels = forCopies(img);
-    return dot.texture ? &dot : nullptr;
+    dot = {nullptr, nullptr, kSize, kSize, 0, {}};
+    if (software)
+      dot.pixels = forCopies(img);
+    else
+      dot.texture = upload(img, false);
+    return dot.texture || dot.pixels ? &dot : nullptr;
   }
 
   void draw(const Scene& scene);
@@ -621,6 +631,8 @@ Renderer::Renderer(SDL_Renderer* sdl, const Font* font, SDL_Surface* target)
   impl_->ownTarget = target;
   SDL_RendererInfo info;
   impl_->software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // Our own software copies need a surface of a format they write.
+  impl_->software = impl_->software && impl_->softwareTarget();
 }
 
 Renderer::~Renderer() = default;
@@ -648,6 +660,21 @@ Image Renderer::readPixels() const {
 }
 
 bool Renderer::savePng(const std::string& path) const {
+  SDL_Surface* own = impl_->ownTarget;
+  if (own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // The offscreen target is the frame itself: save it as it is, without a copy.
+    SDL_RenderFlush(impl_->sdl);
+    SDL_LockSurface(own);
+    for (int y = 0; y < own->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(own->pixels) +
+                                              size_t(y) * size_t(own->pitch));
+      for (int x = 0; x < own->w; ++x) row[x] |= 0xFF000000u;  // a screen has no holes
+    }
+    SDL_UnlockSurface(own);
+    bool ok = IMG_SavePNG(own, path.c_str()) == 0;
+    if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
+    return ok;
+  }
   Image img = readPixels();
   if (img.width == 0) return false;
   for (auto& p : img.pixels) p |= 0xFF000000u;  // a screen has no holes
