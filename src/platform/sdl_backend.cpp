@@ -248,7 +248,11 @@ struct SdlBackend::Impl {
   }
 
   void drawFrame(Scene& scene) {
+    Uint64 start = SDL_GetPerformanceCounter();
     renderer->draw(scene);
+    if (options.stats)
+      options.stats->addDrawing(double(SDL_GetPerformanceCounter() - start) /
+                                double(SDL_GetPerformanceFrequency()));
     // Read back before presenting: afterwards the back buffer is undefined.
     if (shotDue && !renderer->savePng(options.screenshotPath)) shotFailed = true;
     shotDue = false;
@@ -275,8 +279,10 @@ void SdlBackend::open(Scene& scene, const RunOptions& options) {
   impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
   impl_->fitLogicalSize(scene);
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(impl_->sdl, &info) == 0)
+  if (SDL_GetRendererInfo(impl_->sdl, &info) == 0) {
     Log::info(std::string("window open, renderer ") + info.name);
+    if (options.stats) options.stats->setRenderer(info.name);
+  }
 }
 
 bool SdlBackend::step(Scene& scene) {

@@ -18,6 +18,7 @@
 #include "platform/folder_lock.h"
 #include "platform/headless_backend.h"
 #include "platform/log.h"
+#include "platform/memory_use.h"
 #include "platform/physics_world.h"
 #include "platform/scene.h"
 #include "platform/sdl_backend.h"
@@ -92,7 +93,9 @@ std::unique_ptr<platform::AudioDevice> openAudio(bool headless) {
 }
 
 int play(const Options& o, BattleLog* battleLog) {
-  const platform::RunOptions run = runOptions(o);
+  platform::FrameStats stats;
+  platform::RunOptions run = runOptions(o);
+  if (o.stats) run.stats = &stats;
   if (o.screenshot) checkScreenshotPath(*o.screenshot);
   Backends backends(o, run);
 
@@ -135,6 +138,7 @@ int play(const Options& o, BattleLog* battleLog) {
 
   const int code = backends.run(scene, run);
   if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
+  if (o.stats) std::fputs(stats.summary(platform::peakResidentBytes()).c_str(), stdout);
   AudioManager::setShared(nullptr);
   return code;
 }
