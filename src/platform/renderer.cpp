@@ -46,7 +46,8 @@ struct Cached {
   int w = 0;
   int h = 0;
   uint64_t used = 0;
-  std::shared_ptr<const Image> pixels;  // the texture's pixels, for turned software copies
+  std::shared_ptr<const Image> pixels;    // premultiplied, for our own software copies
+  std::shared_ptr<const Image> straight;  // for a software texture made when first wanted
 };
 
 // A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
@@ -129,6 +130,7 @@ struct Renderer::Impl {
   std::map<TextKey, Cached> texts;
   Cached dot;                                  // the soft dot of particles without a sprite
   std::unordered_map<const void*, Sky> skies;  // by gradient renderer
+  std::map<std::tuple<const void*, Uint32, Uint32>, Cached> lines;  // by renderer and colours
   bool software = false;  // SDL's software renderer: turned copies go through our own path
   SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
@@ -148,6 +150,7 @@ struct Renderer::Impl {
     releaseAll(flashes);
     releaseAll(texts);
     releaseAll(skies);
+    releaseAll(lines);
   }
 
   SDL_FPoint toScreen(const Vec3& w) const {
@@ -182,24 +185,27 @@ struct Renderer::Impl {
     return t;
   }
 
-  const Cached* spriteTexture(const Sprite& s, bool silhouette) {
+  Cached* spriteTexture(const Sprite& s, bool silhouette) {
     if (!s.image || s.image->width <= 0 || s.image->height <= 0) return nullptr;
     auto& cache = silhouette ? flashes : sprites;
     Cached& c = cache[s.id];
     if (c.source != s.image.get()) {  // new, or the sprite's picture was replaced
       if (c.texture) SDL_DestroyTexture(c.texture);
-      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}};
-      // Software copies read the pixels themselves: a texture would only hold them twice.
-      if (software)
-        c.pixels = forCopies(silhouette ? *whiteOf(*s.image) : *s.image);
-      else
+      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}, {}};
+      // Software copies read the pixels themselves; a texture is made only for pictures
+      // shown upright at their own size, where SDL's blitter is quicker.
+      if (software) {
+        c.straight = silhouette ? whiteOf(*s.image) : s.image;
+        c.pixels = forCopies(*c.straight);
+      } else {
         c.texture = upload(*s.image, silhouette);
+      }
     }
     c.used = frame;
     return c.texture || c.pixels ? &c : nullptr;
   }
 
-  const Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
+  Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
     if (!font || text.empty() || px <= 0) return nullptr;
     TextKey key{text, px, bold, int(align)};
     auto it = texts.find(key);
@@ -210,8 +216,8 @@ struct Renderer::Impl {
       c.w = surface->w;
       c.h = surface->h;
       if (software) {
-        auto pixels = imageOf(surface);
-        if (pixels) c.pixels = forCopies(*pixels);
+        c.straight = imageOf(surface);
+        if (c.straight) c.pixels = forCopies(*c.straight);
       } else {
         c.texture = SDL_CreateTextureFromSurface(sdl, surface);
       }
@@ -227,17 +233,31 @@ struct Renderer::Impl {
     return &it->second;
   }
 
-  void copy(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, const Color& tint,
+  void copy(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, const Color& tint,
             float angle = 0.0f, const SDL_FPoint* center = nullptr,
             SDL_RendererFlip flip = SDL_FLIP_NONE) {
     SDL_Color c = toSdl(tint);
-    if (software) {
+    if (software && !(uprightAtOwnSize(t, src, dst, angle, flip) && softwareTexture(t))) {
       copyTurned(t, src, dst, c, angle, center, flip);
       return;
     }
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
+  }
+
+  bool uprightAtOwnSize(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, float angle,
+                        SDL_RendererFlip flip) const {
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    int w = src ? src->w : t.w, h = src ? src->h : t.h;
+    return angle == 0.0f && flip == SDL_FLIP_NONE && std::fabs(dst.w * sx - float(w)) < 0.01f &&
+           std::fabs(dst.h * sy - float(h)) < 0.01f;
+  }
+
+  bool softwareTexture(Cached& t) {
+    if (!t.texture && t.straight) t.texture = upload(*t.straight, false);
+    return t.texture != nullptr;
   }
 
   // SDL's software renderer makes, scales and filters a new surface for every turned or
@@ -293,6 +313,29 @@ struct Renderer::Impl {
     return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
   }
 
+  // The colours along a line renderer; a change of colour makes a new strip and the old one
+  // goes unused.
+  Cached& lineStrip(const void* owner, SDL_Color from, SDL_Color to) {
+    constexpr int kTexels = 32;
+    auto packed = [](SDL_Color c) {
+      return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
+    };
+    Cached& c = lines[{owner, packed(from), packed(to)}];
+    c.used = frame;
+    if (c.pixels) return c;
+    Image strip(kTexels, 1);
+    for (int x = 0; x < kTexels; ++x) {
+      float t = (float(x) + 0.5f) / float(kTexels);
+      auto mixed = [t](Uint8 p, Uint8 q) {
+        return (float(p) + (float(q) - float(p)) * t) / 255.0f;
+      };
+      strip.at(x, 0) = Image::pack(
+          {mixed(from.r, to.r), mixed(from.g, to.g), mixed(from.b, to.b), mixed(from.a, to.a)});
+    }
+    c = {nullptr, nullptr, kTexels, 1, frame, forCopies(strip), {}};
+    return c;
+  }
+
   // The strip for a gradient renderer, remade only when its colours or height change.
   const Sky* skyStrip(const void* owner, SDL_Color top, SDL_Color bottom, int rows) {
     Sky& sky = skies[owner];
@@ -326,7 +369,7 @@ struct Renderer::Impl {
   void drawString(const std::string& text, float screenPx, bool bold, Font::Align align,
                   const Color& color, SDL_FPoint anchor, float anchorX, float angle) {
     int px = int(std::lround(screenPx * outScale));
-    const Cached* t = textTexture(text, px, bold, align);
+    Cached* t = textTexture(text, px, bold, align);
     if (!t) return;
     float k = screenPx / float(px);
     float w = float(t->w) * k;
@@ -335,7 +378,7 @@ struct Renderer::Impl {
     copy(*t, nullptr, dst, color, angle);
   }
 
-  const Cached* softDot() {
+  Cached* softDot() {
     if (dot.texture || dot.pixels) return &dot;
     constexpr int kSize = 32;
     Image img(kSize, kSize);
@@ -345,7 +388,7 @@ struct Renderer::Impl {
         float a = clamp01(1.0f - d);
         img.at(x, y) = Image::pack({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
       }
-    dot = {nullptr, nullptr, kSize, kSize, 0, {}};
+    dot = {nullptr, nullptr, kSize, kSize, 0, {}, {}};
     if (software)
       dot.pixels = forCopies(img);
     else
@@ -392,7 +435,8 @@ void Renderer::Impl::draw(const Scene& scene) {
   evict(sprites, frame, kSpriteKeepFrames);
   evict(flashes, frame, kSpriteKeepFrames);
   evict(texts, frame, kTextKeepFrames);
-  evict(skies, frame, 1);  // a sky not drawn this frame may belong to a destroyed renderer
+  evict(skies, frame, 1);
+  evict(lines, frame, 1);  // a sky not drawn this frame may belong to a destroyed renderer
 }
 
 void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
@@ -432,7 +476,7 @@ void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
 // One textured quad per particle, all in one call.
 void Renderer::Impl::drawParticles(const ParticleSystem& ps) {
   if (ps.particles().empty()) return;
-  const Cached* t = ps.sprite ? spriteTexture(*ps.sprite, false) : softDot();
+  Cached* t = ps.sprite ? spriteTexture(*ps.sprite, false) : softDot();
   if (!t) return;
   float aspect = float(t->h) / float(t->w);
   if (softwareTarget()) {
@@ -480,7 +524,7 @@ void Renderer::Impl::drawSprite(const SpriteRenderer& r) {
   Material::Kind kind = r.material ? r.material->kind : Material::Kind::Normal;
   if (kind == Material::Kind::Gradient) return drawGradient(r);
   if (!r.sprite) return;
-  const Cached* t = spriteTexture(*r.sprite, kind == Material::Kind::Flash);
+  Cached* t = spriteTexture(*r.sprite, kind == Material::Kind::Flash);
   if (!t) return;
   const GameObject& o = r.gameObject();
   Vec3 scale = o.lossyScale();
@@ -533,6 +577,15 @@ void Renderer::Impl::drawLine(const LineRenderer& l) {
   float ny = dx / len * half;
   SDL_Color ca = toSdl(l.startColor);
   SDL_Color cb = toSdl(l.endColor);
+  if (software) {
+    // A strip of the line's colours, turned along it: SDL fills untextured triangles pixel by
+    // pixel through its slowest path.
+    SDL_FRect dst{(a.x + b.x - len) * 0.5f, (a.y + b.y) * 0.5f - half, len, half * 2.0f};
+    float angle = std::atan2(dy, dx) * 180.0f / 3.14159265f;
+    copyTurned(lineStrip(&l, ca, cb), nullptr, dst, {255, 255, 255, 255}, angle, nullptr,
+               SDL_FLIP_NONE);
+    return;
+  }
   SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, ca, {}},
                      {{a.x - nx, a.y - ny}, ca, {}},
                      {{b.x + nx, b.y + ny}, cb, {}},
@@ -583,7 +636,7 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, f
   float fill = img.type == UIImage::Type::Filled ? img.fillAmount() : 1.0f;
   if (fill <= 0.0f) return;
   SDL_FRect dst = toScreenRect(r, k);
-  const Cached* t = img.sprite ? spriteTexture(*img.sprite, false) : nullptr;
+  Cached* t = img.sprite ? spriteTexture(*img.sprite, false) : nullptr;
   if (!t) {
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);

@@ -24,13 +24,25 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
   return src + scale(dst, 255 - (src >> 24));
 }
 
-// The texel with the tint applied: each colour times its tint and the tint's opacity.
-inline uint32_t tinted(uint32_t src, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  auto channel = [](uint32_t v, uint32_t k) { return (v * k + 127) / 255; };
-  uint32_t sa = channel(src >> 24, a);
-  return (sa << 24) | (channel(channel((src >> 16) & 255, r), a) << 16) |
-         (channel(channel((src >> 8) & 255, g), a) << 8) | channel(channel(src & 255, b), a);
+// a * b / 255, rounded, for a and b in 0..255.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+  uint32_t x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
 }
+
+// What a tint multiplies each premultiplied channel by: its colour times its opacity.
+struct Tint {
+  uint32_t r, g, b, a;
+  explicit Tint(const TurnedCopy& c)
+      : r(mul255(c.tintR, c.tintA)),
+        g(mul255(c.tintG, c.tintA)),
+        b(mul255(c.tintB, c.tintA)),
+        a(c.tintA) {}
+  uint32_t operator()(uint32_t p) const {
+    return (mul255(p >> 24, a) << 24) | (mul255((p >> 16) & 255, r) << 16) |
+           (mul255((p >> 8) & 255, g) << 8) | mul255(p & 255, b);
+  }
+};
 
 // The columns [lo, hi) of a row whose source position start + i * step lies in [0, end).
 void keepInside(float start, float step, float end, float& lo, float& hi) {
@@ -70,21 +82,29 @@ Span spanOf(const PixelTarget& t, const TurnedCopy& c, float cs, float sn) {
 // One row of the copy: the texels under pixels [lo, hi), stepping through the source in 16.16
 // fixed point. A texel that rounding puts a hair outside the part is skipped.
 void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int hi, float u0,
-             float v0, float du, float dv, bool plain) {
+             float v0, float du, float dv, const Tint* tint) {
   auto fixed = [](float f) { return int64_t(std::lround(double(f) * 65536.0)); };
-  int64_t u = fixed(u0) + fixed(du) * lo, v = fixed(v0) + fixed(dv) * lo;
   const int64_t su = fixed(du), sv = fixed(dv);
+  int64_t u = fixed(u0) + su * lo, v = fixed(v0) + sv * lo;
   const uint32_t* base = img.pixels.data() + size_t(c.srcY) * size_t(img.width) + size_t(c.srcX);
+  const size_t stride = size_t(img.width);
+  // No branch on the texel's opacity: edges of turned pictures would mispredict it half the
+  // time, and "over" leaves the pixel as it was for a clear texel anyway.
+  if (su == 65536 && sv == 0 && !tint) {
+    // Upright at its own size: one source row, read straight along; simple enough for the
+    // compiler to do several pixels a step.
+    int iv = int(v >> 16), iu = int(u >> 16);
+    if (unsigned(iv) >= unsigned(c.srcH)) return;
+    int from = std::max(lo, lo - iu), to = std::min(hi, lo + (c.srcW - iu));
+    const uint32_t* src = base + size_t(iv) * stride + (iu - lo);
+    for (int i = from; i < to; ++i) row[i] = over(row[i], src[i]);
+    return;
+  }
   for (int i = lo; i < hi; ++i, u += su, v += sv) {
     int iu = int(u >> 16), iv = int(v >> 16);
     if (unsigned(iu) >= unsigned(c.srcW) || unsigned(iv) >= unsigned(c.srcH)) continue;
-    uint32_t texel = base[size_t(iv) * size_t(img.width) + size_t(iu)];
-    if (texel < 0x01000000u) continue;  // fully clear
-    if (!plain)
-      texel = c.tintR == c.tintG && c.tintG == c.tintB && c.tintB == 255
-                  ? scale(texel, c.tintA)
-                  : tinted(texel, c.tintR, c.tintG, c.tintB, c.tintA);
-    row[i] = texel >= 0xFF000000u ? texel : over(row[i], texel);
+    uint32_t texel = base[size_t(iv) * stride + size_t(iu)];
+    row[i] = over(row[i], tint ? (*tint)(texel) : texel);
   }
 }
 
@@ -104,6 +124,7 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
   float cs = std::cos(rad), sn = std::sin(rad);
   float ku = float(c.srcW) / c.w, kv = float(c.srcH) / c.h;  // texels per target pixel
   Span s = spanOf(t, c, cs, sn);
+  const Tint tint(c);
   const bool plain = (c.tintR & c.tintG & c.tintB & c.tintA) == 255;
   for (int y = s.y0; y < s.y1; ++y) {
     // Undo the turn for the first pixel centre of the row; each step right moves the source
@@ -119,7 +140,7 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
     keepInside(v0, dv, float(c.srcH), lo, hi);
     if (lo >= hi) continue;
     drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
-            plain);
+            plain ? nullptr : &tint);
   }
 }
 
