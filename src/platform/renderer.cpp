@@ -46,8 +46,9 @@ struct Cached {
   int w = 0;
   int h = 0;
   uint64_t used = 0;
-  std::shared_ptr<const Image> pixels;    // premultiplied, for our own software copies
-  std::shared_ptr<const Image> straight;  // for a software texture made when first wanted
+  std::shared_ptr<const Image> pixels;              // premultiplied, for our own software copies
+  std::shared_ptr<const Image> straight;            // for a software texture made when first wanted
+  std::vector<std::shared_ptr<const Image>> small;  // shrunk pixels, by step down in size
 };
 
 // A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
@@ -191,7 +192,7 @@ struct Renderer::Impl {
     Cached& c = cache[s.id];
     if (c.source != s.image.get()) {  // new, or the sprite's picture was replaced
       if (c.texture) SDL_DestroyTexture(c.texture);
-      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}, {}};
+      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}, {}, {}};
       // Software copies read the pixels themselves; a texture is made only for pictures
       // shown upright at their own size, where SDL's blitter is quicker.
       if (software) {
@@ -263,8 +264,8 @@ struct Renderer::Impl {
   // SDL's software renderer makes, scales and filters a new surface for every turned or
   // scaled copy, and its textured triangles are slower still: copies are drawn straight into
   // the target instead, nearest-neighbour.
-  void copyTurned(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c,
-                  float angle, const SDL_FPoint* center, SDL_RendererFlip flip) {
+  void copyTurned(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, float angle,
+                  const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
     SDL_Surface* surface = softwareTarget();
     if (!surface || !t.pixels) return;  // a target texture: this renderer draws to none
     SDL_RenderFlush(sdl);               // what was queued before lands first
@@ -281,6 +282,7 @@ struct Renderer::Impl {
     SDL_FPoint pivot = center ? *center : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
     copy.pivotX = copy.x + pivot.x * sx, copy.pivotY = copy.y + pivot.y * sy;
     copy.degrees = angle;
+    if (!src && shrinkable) useShrunk(t, copy);
     copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
     PixelTarget target{static_cast<uint32_t*>(surface->pixels),
@@ -298,6 +300,26 @@ struct Renderer::Impl {
     SDL_LockSurface(surface);
     drawTurnedCopy(target, copy);
     SDL_UnlockSurface(surface);
+  }
+
+  // Nearest-neighbour sampling of a picture shown much smaller than it is drops texels and
+  // glitters as it turns: such copies read a shrunk copy instead, from a ladder of sizes each
+  // a quarter smaller than the last, made when first wanted, so that a size that changes a
+  // little from frame to frame does not make a new one each time.
+  void useShrunk(Cached& t, TurnedCopy& copy) {
+    float ratio = std::min(float(t.w) / copy.w, float(t.h) / copy.h);
+    int step = int(std::floor(std::log(ratio) / std::log(1.25f)));
+    if (step <= 0) return;
+    step = std::min(step, 16);
+    if (t.small.size() <= size_t(step)) t.small.resize(size_t(step) + 1);
+    auto& level = t.small[size_t(step)];
+    if (!level) {
+      float k = std::pow(1.25f, float(step));
+      level = std::make_shared<Image>(
+          shrunk(*t.pixels, int(std::ceil(float(t.w) / k)), int(std::ceil(float(t.h) / k))));
+    }
+    copy.source = level.get();
+    copy.srcX = 0, copy.srcY = 0, copy.srcW = level->width, copy.srcH = level->height;
   }
 
   // The surface a software renderer draws into, when we may write it ourselves.
@@ -332,7 +354,7 @@ struct Renderer::Impl {
       strip.at(x, 0) = Image::pack(
           {mixed(from.r, to.r), mixed(from.g, to.g), mixed(from.b, to.b), mixed(from.a, to.a)});
     }
-    c = {nullptr, nullptr, kTexels, 1, frame, forCopies(strip), {}};
+    c = {nullptr, nullptr, kTexels, 1, frame, forCopies(strip), {}, {}};
     return c;
   }
 
@@ -388,7 +410,7 @@ struct Renderer::Impl {
         float a = clamp01(1.0f - d);
         img.at(x, y) = Image::pack({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
       }
-    dot = {nullptr, nullptr, kSize, kSize, 0, {}, {}};
+    dot = {nullptr, nullptr, kSize, kSize, 0, {}, {}, {}};
     if (software)
       dot.pixels = forCopies(img);
     else

@@ -117,6 +117,30 @@ Image premultiplied(const Image& straight) {
   return out;
 }
 
+Image shrunk(const Image& picture, int w, int h) {
+  constexpr int kSamples = 4;  // a side: 16 samples a pixel
+  Image out(std::max(1, w), std::max(1, h));
+  float kx = float(picture.width) / float(out.width),
+        ky = float(picture.height) / float(out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < kSamples; ++j)
+        for (int i = 0; i < kSamples; ++i) {
+          int sx = std::min(picture.width - 1, int((float(x) + (float(i) + 0.5f) / kSamples) * kx));
+          int sy =
+              std::min(picture.height - 1, int((float(y) + (float(j) + 0.5f) / kSamples) * ky));
+          uint32_t p = picture.at(sx, sy);
+          for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 255;
+        }
+      uint32_t p = 0;
+      for (int c = 0; c < 4; ++c)
+        p |= ((sum[c] + kSamples * kSamples / 2) / (kSamples * kSamples)) << (8 * c);
+      out.at(x, y) = p;
+    }
+  return out;
+}
+
 void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
   const Image* img = c.source;
   if (!img || c.srcW <= 0 || c.srcH <= 0 || !(c.w > 0.0f) || !(c.h > 0.0f)) return;

@@ -31,6 +31,10 @@ struct TurnedCopy {
 /// The picture with each colour multiplied by its pixel's opacity, as copies take it.
 Image premultiplied(const Image& straight);
 
+/// A premultiplied picture made smaller to w x h, each pixel the mean of the picture under it:
+/// nearest-neighbour copies from it look as smooth as filtered ones from the large picture.
+Image shrunk(const Image& picture, int w, int h);
+
 /// Draws the copy: each target pixel whose centre falls inside the turned rectangle takes the
 /// source texel under it, tinted, alpha-blended over the pixel.
 void drawTurnedCopy(const PixelTarget& target, const TurnedCopy& copy);

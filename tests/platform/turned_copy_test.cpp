@@ -95,5 +95,17 @@ TEST(TurnedCopy, PremultipliesEachColourByItsOpacity) {
   EXPECT_EQ(pm.pixels[2], 0x00000000u);
 }
 
+TEST(TurnedCopy, ShrinkingAveragesWhatEachPixelCovers) {
+  // A 4 x 2 picture: white and clear halves on the left, solid red on the right.
+  Image img(4, 2);
+  img.pixels = {0xFFFFFFFFu, 0x00000000u, 0xFFFF0000u, 0xFFFF0000u,
+                0x00000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFFFF0000u};
+  Image small = shrunk(img, 2, 1);
+  ASSERT_EQ(small.width, 2);
+  ASSERT_EQ(small.height, 1);
+  EXPECT_EQ(small.pixels[0], 0x80808080u);  // half covered, premultiplied white
+  EXPECT_EQ(small.pixels[1], 0xFFFF0000u);  // solid stays solid
+}
+
 }  // namespace
 }  // namespace nimbrel::platform
