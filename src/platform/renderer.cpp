@@ -238,7 +238,7 @@ struct Renderer::Impl {
             float angle = 0.0f, const SDL_FPoint* center = nullptr,
             SDL_RendererFlip flip = SDL_FLIP_NONE) {
     SDL_Color c = toSdl(tint);
-    if (software && !(uprightAtOwnSize(t, src, dst, angle, flip) && softwareTexture(t))) {
+    if (software && !(sdlCopies(t, src, dst, angle, flip) && softwareTexture(t))) {
       copyTurned(t, src, dst, c, angle, center, flip);
       return;
     }
@@ -247,13 +247,16 @@ struct Renderer::Impl {
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
   }
 
-  bool uprightAtOwnSize(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, float angle,
-                        SDL_RendererFlip flip) const {
+  // SDL's own blitter is the quicker for upright copies at their own size, and its linear
+  // scaling the smoother for upright ones made larger: those keep to it.
+  bool sdlCopies(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, float angle,
+                 SDL_RendererFlip flip) const {
+    if (angle != 0.0f || flip != SDL_FLIP_NONE) return false;
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(sdl, &sx, &sy);
-    int w = src ? src->w : t.w, h = src ? src->h : t.h;
-    return angle == 0.0f && flip == SDL_FLIP_NONE && std::fabs(dst.w * sx - float(w)) < 0.01f &&
-           std::fabs(dst.h * sy - float(h)) < 0.01f;
+    float w = float(src ? src->w : t.w), h = float(src ? src->h : t.h);
+    bool own = std::fabs(dst.w * sx - w) < 0.01f && std::fabs(dst.h * sy - h) < 0.01f;
+    return own || dst.w * sx > w + 0.5f || dst.h * sy > h + 0.5f;
   }
 
   bool softwareTexture(Cached& t) {
