@@ -742,14 +742,22 @@ bool Renderer::savePng(const std::string& path) const {
   if (own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // The offscreen target is the frame itself: save it as it is, without a copy.
     SDL_RenderFlush(impl_->sdl);
+    // PNG wants its bytes in RGBA order, and the encoder would copy the frame to get them:
+    // the frame is put in that order where it lies instead (the next frame clears it anyway).
     SDL_LockSurface(own);
     for (int y = 0; y < own->h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(own->pixels) +
                                               size_t(y) * size_t(own->pitch));
-      for (int x = 0; x < own->w; ++x) row[x] |= 0xFF000000u;  // a screen has no holes
+      for (int x = 0; x < own->w; ++x) {
+        uint32_t p = row[x];  // a screen has no holes: every pixel opaque
+        row[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+      }
     }
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, own->w, own->h, 32,
+                                                           own->pitch, SDL_PIXELFORMAT_RGBA32);
+    bool ok = rgba && IMG_SavePNG(rgba, path.c_str()) == 0;
+    SDL_FreeSurface(rgba);
     SDL_UnlockSurface(own);
-    bool ok = IMG_SavePNG(own, path.c_str()) == 0;
     if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
     return ok;
   }

@@ -143,7 +143,13 @@ Image shrunk(const Image& picture, int w, int h) {
 
 void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
   const Image* img = c.source;
-  if (!img || c.srcW <= 0 || c.srcH <= 0 || !(c.w > 0.0f) || !(c.h > 0.0f)) return;
+  if (!img || c.srcW <= 0 || c.srcH <= 0) return;
+  // Far outside any target, or too thin to cover a pixel: nothing to draw, and the integer
+  // conversions below stay in range.
+  auto sane = [](float v) { return std::fabs(v) < 1e6f; };
+  if (!(c.w >= 1e-3f) || !(c.h >= 1e-3f) || !sane(c.x) || !sane(c.y) || !sane(c.w) || !sane(c.h) ||
+      !sane(c.pivotX) || !sane(c.pivotY) || !sane(c.degrees))
+    return;
   float rad = c.degrees * 3.14159265f / 180.0f;
   float cs = std::cos(rad), sn = std::sin(rad);
   float ku = float(c.srcW) / c.w, kv = float(c.srcH) / c.h;  // texels per target pixel

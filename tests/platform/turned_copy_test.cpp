@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,32 @@ TEST(TurnedCopy, ScalesBlendsTintsAndKeepsToTheClip) {
   copy.tintR = 255, copy.tintG = 0, copy.tintB = 0, copy.tintA = 128;
   drawTurnedCopy(u.view(), copy);
   EXPECT_EQ(u.img.at(3, 3), 0xFF800000u);
+}
+
+TEST(TurnedCopy, DrawsNothingForRectanglesOutOfAllReason) {
+  struct Case {
+    std::string name;
+    float x, w, pivotX;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"no width", 2.0f, 0.0f, 3.0f},    {"negative width", 2.0f, -3.0f, 3.0f},
+      {"far away", 1e20f, 3.0f, 1e20f},  {"infinite", inf, 3.0f, 3.0f},
+      {"not a number", nan, 3.0f, 3.0f}, {"infinitely wide", 2.0f, inf, 3.0f},
+  };
+  Image src = letters();
+  for (const Case& c : cases) {
+    Target t;
+    TurnedCopy copy;
+    copy.source = &src;
+    copy.srcW = 3, copy.srcH = 2;
+    copy.x = c.x, copy.y = 2.0f, copy.w = c.w, copy.h = 2.0f;
+    copy.pivotX = c.pivotX, copy.pivotY = 3.0f;
+    copy.degrees = 30.0f;
+    drawTurnedCopy(t.view(), copy);
+    EXPECT_EQ(t.img.pixels, Target().img.pixels) << c.name;
+  }
 }
 
 TEST(TurnedCopy, PremultipliesEachColourByItsOpacity) {

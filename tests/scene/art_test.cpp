@@ -2,31 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "scene/content/bullets.h"
+#include "scene/content/effects.h"
 #include "scene/content/enemy_sheets.h"
 #include "scene/content/hero_skins.h"
+#include "scene/content/icons.h"
 #include "scene/content/music.h"
+#include "scene/content/sound_effects.h"
 
 namespace nimbrel::layout {
 namespace {
 
-// The shared art comes from the build's cache once any test has made it: what it shows must be
-// what the generators make, texel for texel and sample for sample.
+void expectSame(const std::vector<platform::SpritePtr>& shown,
+                const std::vector<platform::SpritePtr>& made, const std::string& what) {
+  ASSERT_EQ(shown.size(), made.size()) << what;
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(shown[i]->name, made[i]->name) << what << " " << i;
+    EXPECT_EQ(shown[i]->pixelsPerUnit, made[i]->pixelsPerUnit) << what << " " << i;
+    EXPECT_EQ(shown[i]->image->width, made[i]->image->width) << what << " " << i;
+    EXPECT_EQ(shown[i]->image->pixels, made[i]->image->pixels) << what << " " << i;
+  }
+}
+
+void expectSame(const std::vector<platform::AudioClipPtr>& played,
+                const std::vector<platform::AudioClipPtr>& made, const std::string& what) {
+  ASSERT_EQ(played.size(), made.size()) << what;
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(played[i]->name, made[i]->name) << what << " " << i;
+    EXPECT_EQ(played[i]->samples, made[i]->samples) << what << " " << i;
+  }
+}
+
+// The shared art comes from the build's cache once any test has made it: what it shows and
+// plays must be what the generators make, texel for texel and sample for sample.
 TEST(Art, IsWhatTheGeneratorsMakeWhetherMadeOrRead) {
   const Art& a = art();
-  std::vector<platform::SpritePtr> skins = content::heroSkins();
-  ASSERT_EQ(a.heroSkins.size(), skins.size());
-  for (size_t i = 0; i < skins.size(); ++i) {
-    EXPECT_EQ(a.heroSkins[i]->name, skins[i]->name);
-    EXPECT_EQ(a.heroSkins[i]->pixelsPerUnit, skins[i]->pixelsPerUnit);
-    EXPECT_EQ(a.heroSkins[i]->image->pixels, skins[i]->image->pixels) << "skin " << i;
-  }
-  std::vector<platform::SpritePtr> sheet = content::enemySheet(6);
-  ASSERT_EQ(a.enemySheets[6].size(), sheet.size());
-  for (size_t i = 0; i < sheet.size(); ++i)
-    EXPECT_EQ(a.enemySheets[6][i]->image->pixels, sheet[i]->image->pixels) << "stage " << i;
-  std::vector<platform::AudioClipPtr> music = content::musicTracks();
-  ASSERT_EQ(a.music.size(), music.size());
-  for (size_t i = 0; i < music.size(); ++i) EXPECT_EQ(a.music[i]->samples, music[i]->samples);
+  expectSame(a.heroSkins, content::heroSkins(), "hero skin");
+  expectSame(a.heroBullets, content::bulletSprites(), "hero bullet");
+  for (int t = 1; t <= 3; ++t)
+    expectSame({a.enemyBullets[size_t(t)]}, {content::enemyBulletSprite(t)}, "enemy bullet");
+  for (int k = 0; k < content::kEnemyKinds; ++k)
+    expectSame(a.enemySheets[size_t(k)], content::enemySheet(k), "enemy " + std::to_string(k));
+  expectSame(
+      {a.coin, a.orb, a.gear, a.hand},
+      {content::coinSprite(), content::orbSprite(), content::gearIcon(), content::handPointer()},
+      "small art");
+  expectSame(a.sounds, content::soundEffects(), "sound");
+  expectSame(a.music, content::musicTracks(), "music");
 }
 
 }  // namespace
