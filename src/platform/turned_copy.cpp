@@ -44,13 +44,14 @@ struct Tint {
   }
 };
 
-// The columns [lo, hi) of a row whose source position start + i * step lies in [0, end).
-void keepInside(float start, float step, float end, float& lo, float& hi) {
+// The columns [lo, hi) of a row whose source position start + i * step lies in [0, end);
+// inverse is 1 / step, worked out once for all rows.
+void keepInside(float start, float step, float inverse, float end, float& lo, float& hi) {
   if (step == 0.0f) {
     if (start < 0.0f || start >= end) hi = lo;
     return;
   }
-  float a = -start / step, b = (end - start) / step;
+  float a = -start * inverse, b = (end - start) * inverse;
   if (step > 0.0f) {
     lo = std::max(lo, std::ceil(a));
     hi = std::min(hi, std::ceil(b));
@@ -156,18 +157,19 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
   Span s = spanOf(t, c, cs, sn);
   const Tint tint(c);
   const bool plain = (c.tintR & c.tintG & c.tintB & c.tintA) == 255;
+  // Each step right moves the source position by a fixed amount; a flip mirrors it.
+  const float du = (c.flipX ? -cs : cs) * ku, dv = (c.flipY ? sn : -sn) * kv;
+  const float invDu = du != 0.0f ? 1.0f / du : 0.0f, invDv = dv != 0.0f ? 1.0f / dv : 0.0f;
   for (int y = s.y0; y < s.y1; ++y) {
-    // Undo the turn for the first pixel centre of the row; each step right moves the source
-    // position by a fixed amount. A flip mirrors the position within the part.
+    // Undo the turn for the first pixel centre of the row.
     float dx = float(s.x0) + 0.5f - c.pivotX, dy = float(y) + 0.5f - c.pivotY;
     float u0 = (c.pivotX + dx * cs + dy * sn - c.x) * ku;
     float v0 = (c.pivotY - dx * sn + dy * cs - c.y) * kv;
-    float du = cs * ku, dv = -sn * kv;
-    if (c.flipX) u0 = float(c.srcW) - u0, du = -du;
-    if (c.flipY) v0 = float(c.srcH) - v0, dv = -dv;
+    if (c.flipX) u0 = float(c.srcW) - u0;
+    if (c.flipY) v0 = float(c.srcH) - v0;
     float lo = 0.0f, hi = float(s.x1 - s.x0);
-    keepInside(u0, du, float(c.srcW), lo, hi);
-    keepInside(v0, dv, float(c.srcH), lo, hi);
+    keepInside(u0, du, invDu, float(c.srcW), lo, hi);
+    keepInside(v0, dv, invDv, float(c.srcH), lo, hi);
     if (lo >= hi) continue;
     drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
             plain ? nullptr : &tint);
