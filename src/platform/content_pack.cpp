@@ -9,14 +9,23 @@ namespace {
 
 class Writer {
  public:
-  void put(const void* data, size_t n) {
-    auto p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + n);
-  }
+  explicit Writer(ByteSink& out) : out_(out) {}
+  void put(const void* data, size_t n) { out_.put(data, n); }
   void u32(uint32_t v) { put(&v, 4); }
   void text(const std::string& s) {
     u32(uint32_t(s.size()));
     put(s.data(), s.size());
+  }
+
+ private:
+  ByteSink& out_;
+};
+
+class VectorSink final : public ByteSink {
+ public:
+  void put(const void* data, size_t n) override {
+    auto p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + n);
   }
   std::vector<uint8_t> bytes;
 };
@@ -47,8 +56,8 @@ class Reader {
 
 }  // namespace
 
-std::vector<uint8_t> packSprites(const std::vector<SpritePtr>& sprites) {
-  Writer w;
+void packSprites(const std::vector<SpritePtr>& sprites, ByteSink& out) {
+  Writer w(out);
   w.u32(uint32_t(sprites.size()));
   for (const SpritePtr& s : sprites) {
     w.text(s->name);
@@ -57,7 +66,12 @@ std::vector<uint8_t> packSprites(const std::vector<SpritePtr>& sprites) {
     w.u32(uint32_t(s->image->height));
     w.put(s->image->pixels.data(), s->image->pixels.size() * 4);
   }
-  return std::move(w.bytes);
+}
+
+std::vector<uint8_t> packSprites(const std::vector<SpritePtr>& sprites) {
+  VectorSink sink;
+  packSprites(sprites, sink);
+  return std::move(sink.bytes);
 }
 
 std::optional<std::vector<SpritePtr>> unpackSprites(const std::vector<uint8_t>& bytes) {
@@ -79,15 +93,20 @@ std::optional<std::vector<SpritePtr>> unpackSprites(const std::vector<uint8_t>& 
   return out;
 }
 
-std::vector<uint8_t> packClips(const std::vector<AudioClipPtr>& clips) {
-  Writer w;
+void packClips(const std::vector<AudioClipPtr>& clips, ByteSink& out) {
+  Writer w(out);
   w.u32(uint32_t(clips.size()));
   for (const AudioClipPtr& c : clips) {
     w.text(c->name);
     w.u32(uint32_t(c->samples.size()));
     w.put(c->samples.data(), c->samples.size() * 2);
   }
-  return std::move(w.bytes);
+}
+
+std::vector<uint8_t> packClips(const std::vector<AudioClipPtr>& clips) {
+  VectorSink sink;
+  packClips(clips, sink);
+  return std::move(sink.bytes);
 }
 
 std::optional<std::vector<AudioClipPtr>> unpackClips(const std::vector<uint8_t>& bytes) {

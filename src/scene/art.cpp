@@ -107,7 +107,8 @@ class Group {
   std::vector<T> get() {
     if (!made_.valid()) return std::move(ready_);
     std::vector<T> out = made_.get();
-    cache_.write(name_, pack(out));
+    // Written from the pictures and sounds themselves: no packed copy of them is ever whole.
+    cache_.write(name_, [&](platform::ByteSink& sink) { pack(out, sink); });
     return out;
   }
 
@@ -118,11 +119,11 @@ class Group {
     else
       return platform::unpackClips(b);
   }
-  static std::vector<uint8_t> pack(const std::vector<T>& v) {
+  static void pack(const std::vector<T>& v, platform::ByteSink& sink) {
     if constexpr (std::is_same_v<T, platform::SpritePtr>)
-      return platform::packSprites(v);
+      platform::packSprites(v, sink);
     else
-      return platform::packClips(v);
+      platform::packClips(v, sink);
   }
 
   const platform::ContentCache& cache_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +63,19 @@ TEST(ContentCache, KeepsBytesAcrossInstancesAndReplacesThemWhole) {
   EXPECT_EQ(names, std::vector<std::string>{"art.cache"});
 }
 
+TEST(ContentCache, BytesWrittenInPiecesOfAnySizeReadBackWhole) {
+  TempFolder dir;
+  ContentCache cache(dir.path(), "v1");
+  std::vector<uint8_t> all = someBytes(1000);
+  for (size_t piece : {1u, 3u, 7u, 8u, 9u, 64u, 999u}) {
+    ASSERT_TRUE(cache.write("art", [&](ByteSink& sink) {
+      for (size_t at = 0; at < all.size(); at += piece)
+        sink.put(all.data() + at, std::min(piece, all.size() - at));
+    }));
+    EXPECT_EQ(cache.read("art"), all) << "pieces of " << piece;
+  }
+}
+
 TEST(ContentCache, ReadsADamagedOrStaleEntryAsMissing) {
   struct Case {
     std::string name;
@@ -69,12 +83,13 @@ TEST(ContentCache, ReadsADamagedOrStaleEntryAsMissing) {
     std::string readerVersion = "v1";
   };
   const std::vector<Case> cases = {
-      {"a payload byte changed", [](auto& b) { b[b.size() - 10] ^= 0x01; }},
+      {"a payload byte changed", [](auto& b) { b[b.size() - 30] ^= 0x01; }},
       {"the last byte cut off", [](auto& b) { b.pop_back(); }},
       {"a byte too many", [](auto& b) { b.push_back(0); }},
       {"the magic changed", [](auto& b) { b[0] = 'X'; }},
-      {"the length changed", [](auto& b) { b[16] ^= 0x40; }},
-      {"the checksum changed", [](auto& b) { b[24] ^= 0x01; }},
+      {"the version changed", [](auto& b) { b[16] ^= 0x01; }},
+      {"the length changed", [](auto& b) { b[b.size() - 16] ^= 0x40; }},
+      {"the checksum changed", [](auto& b) { b[b.size() - 8] ^= 0x01; }},
       {"nothing in the file", [](auto& b) { b.clear(); }},
       {"made by another version", [](auto&) {}, "v2"},
   };
