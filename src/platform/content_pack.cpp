@@ -35,6 +35,7 @@ class Reader {
   explicit Reader(const std::vector<uint8_t>& b) : bytes_(b) {}
   bool get(void* out, size_t n) {
     if (n > bytes_.size() - at_) return false;
+    if (n == 0) return true;  // an empty clip has no buffer to copy into
     std::memcpy(out, bytes_.data() + at_, n);
     at_ += n;
     return true;
