@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "combat/enemy.h"
 #include "combat/spawner.h"
@@ -57,6 +59,7 @@ class HeaviestBattle {
   }
 
   int enemies() { return int(world_.scene().findObjectsOfType<Enemy>().size()); }
+  void screenshot(const std::string& path) { world_.backend().screenshot(world_.scene(), path); }
 
  private:
   testing::GameWorld world_{3};
@@ -65,6 +68,8 @@ class HeaviestBattle {
 void runBattle(benchmark::State& state, bool draw) {
   HeaviestBattle battle;
   battle.second(draw);  // warm the pools
+  // A picture of the battle as drawn, to compare one build's drawing with another's.
+  if (const char* shot = std::getenv("NIMBREL_BATTLE_SHOT"); shot && draw) battle.screenshot(shot);
   for (auto _ : state) battle.second(draw);
   state.counters["enemies"] = battle.enemies();
   // The budget of one simulated second at 60 Hz is one second.
@@ -72,7 +77,9 @@ void runBattle(benchmark::State& state, bool draw) {
       double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_HeaviestBattleSimulatedSecond(benchmark::State& state) { runBattle(state, false); }
+void BM_HeaviestBattleSimulatedSecond(benchmark::State& state) {
+  runBattle(state, false);
+}
 void BM_HeaviestBattleSimulatedSecondSoftwareDrawn(benchmark::State& state) {
   runBattle(state, true);
 }

@@ -1,7 +1,9 @@
-// One software-rendered 540 x 960 frame of 1,000 sprites through the engine, next to the same
-// sprites copied by bare SDL_RenderCopy; and the start-up of the whole program.
+// Software-rendered 540 x 960 frames through the engine, each next to the same sprites copied
+// by bare SDL (SDL_RenderCopyEx with its linear scaling); and the start-up of the whole program
+// with and without its art cache.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,18 +14,18 @@
 #include <vector>
 
 #include "platform/camera.h"
-#include "platform/font.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/software_canvas.h"
 #include "platform/sprite_renderer.h"
+#include "scene/content/enemy_sheets.h"
 
 namespace nimbrel {
 namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-constexpr int kSprites = 1000;
+constexpr float kPpu = 96.0f;  // screen pixels per world unit: the camera shows 10 units
 
 platform::Image ball() {
   platform::Image img(32, 32);
@@ -35,66 +37,140 @@ platform::Image ball() {
   return img;
 }
 
-// The same 1,000 places, as world positions for the scene and as pixel rectangles.
-std::vector<platform::Vec2> places() {
-  platform::Random r(5);
-  std::vector<platform::Vec2> out;
-  for (int i = 0; i < kSprites; ++i) out.push_back({r.range(16.0f, 524.0f), r.range(16.0f, 944.0f)});
-  return out;
+// The sprites of one workload: a picture shown at a size, in many places and turns.
+struct Workload {
+  platform::Image image;
+  float pixelsPerUnit;
+  int count;
+  bool turned;
+
+  float screenSize() const { return float(image.width) / pixelsPerUnit * kPpu; }
+  std::vector<platform::Vec2> places() const {
+    platform::Random r(5);
+    std::vector<platform::Vec2> out;
+    for (int i = 0; i < count; ++i) out.push_back({r.range(40.0f, 500.0f), r.range(40.0f, 920.0f)});
+    return out;
+  }
+  std::vector<float> angles() const {
+    platform::Random r(9);
+    std::vector<float> out;
+    for (int i = 0; i < count; ++i) out.push_back(turned ? r.range(0.0f, 360.0f) : 0.0f);
+    return out;
+  }
+};
+
+Workload balls() {
+  return {ball(), kPpu, 1000, false};
 }
 
-void BM_DrawSpritesThroughTheEngine(benchmark::State& state) {
+// As many enemies as the heaviest battle holds, each turned its own way.
+Workload enemies() {
+  return {*content::enemySheet(0)[3]->image, content::kEnemyPixelsPerUnit, 150, true};
+}
+
+void throughTheEngine(benchmark::State& state, const Workload& w) {
   platform::Scene scene(platform::Services{});
   scene.setScreenSize(kWidth, kHeight);
   auto* camera = scene.createObject("Camera");
   camera->setPosition({0.0f, 0.0f, -10.0f});
-  camera->addComponent<platform::Camera>()->orthographicSize = 5.0f;
-  auto sprite = platform::Sprite::make("ball", ball(), 96.0f);
-  for (platform::Vec2 p : places()) {
-    auto* o = scene.createObject("Ball");
-    o->setPosition(camera->getComponent<platform::Camera>()->screenToWorld({p.x, p.y, 10.0f}));
+  auto* cam = camera->addComponent<platform::Camera>();
+  cam->orthographicSize = float(kHeight) / kPpu * 0.5f;
+  auto sprite = platform::Sprite::make("picture", w.image, w.pixelsPerUnit);
+  std::vector<float> angles = w.angles();
+  std::vector<platform::Vec2> places = w.places();
+  for (size_t i = 0; i < places.size(); ++i) {
+    auto* o = scene.createObject("Sprite");
+    o->setPosition(cam->screenToWorld({places[i].x, places[i].y, 10.0f}));
+    o->setRotation(-angles[i]);  // the engine turns counter-clockwise, SDL clockwise
     o->addComponent<platform::SpriteRenderer>()->sprite = sprite;
   }
   platform::SoftwareCanvas canvas(kWidth, kHeight, nullptr);
   for (auto _ : state) canvas.drawScene(scene);
-  state.SetItemsProcessed(state.iterations() * kSprites);
+  state.SetItemsProcessed(state.iterations() * w.count);
 }
 
-void BM_DrawSpritesBareSdl(benchmark::State& state) {
-  platform::Image img = ball();
+void bareSdl(benchmark::State& state, const Workload& w) {
+  float size = w.screenSize();
   std::vector<platform::Rect> rects;
-  for (platform::Vec2 p : places()) rects.push_back({p.x - 16.0f, float(kHeight) - p.y - 16.0f, 32.0f, 32.0f});
+  for (platform::Vec2 p : w.places())
+    rects.push_back({p.x - size * 0.5f, float(kHeight) - p.y - size * 0.5f, size, size});
+  std::vector<float> angles = w.angles();
   platform::SoftwareCanvas canvas(kWidth, kHeight, nullptr);
-  for (auto _ : state) canvas.drawBare(img, rects);
-  state.SetItemsProcessed(state.iterations() * kSprites);
+  for (auto _ : state) canvas.drawBare(w.image, rects, angles);
+  state.SetItemsProcessed(state.iterations() * w.count);
 }
 
-// Launch to the first drawn frame of the real program, and its peak memory.
-void BM_StartupToFirstDrawnFrame(benchmark::State& state) {
-  std::string dir = std::filesystem::temp_directory_path() / "nimbrel-startup-bench";
+void BM_DrawSpritesThroughTheEngine(benchmark::State& s) {
+  throughTheEngine(s, balls());
+}
+void BM_DrawSpritesBareSdl(benchmark::State& s) {
+  bareSdl(s, balls());
+}
+void BM_DrawTurnedEnemiesThroughTheEngine(benchmark::State& s) {
+  throughTheEngine(s, enemies());
+}
+void BM_DrawTurnedEnemiesBareSdl(benchmark::State& s) {
+  bareSdl(s, enemies());
+}
+
+std::string freshFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nimbrel-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+// Runs the program to its first drawn frame; returns its peak memory in kilobytes, or -1.
+long firstFrame(const std::string& dir) {
+  std::filesystem::remove_all(dir + "/data");
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+    std::string data = dir + "/data";
+    std::string shot = dir + "/first.png";
+    execl(NIMBREL_BINARY, NIMBREL_BINARY, "--headless", "--frames", "1", "--data-dir", data.c_str(),
+          "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+// Launch to the first drawn frame of the real program, and its peak memory: with the art
+// cache the last start left (warm), or with none (cold, as on a fresh machine).
+void startup(benchmark::State& state, bool warm) {
+  std::string dir = freshFolder();
+  if (dir.empty()) return state.SkipWithError("no temporary folder");
+  if (warm) firstFrame(dir);
   long peakKb = 0;
   for (auto _ : state) {
-    std::filesystem::remove_all(dir);
-    pid_t pid = fork();
-    if (pid == 0) {
-      std::string shot = dir + "/first.png";
-      execl(NIMBREL_BINARY, NIMBREL_BINARY, "--headless", "--frames", "1", "--data-dir",
-            dir.c_str(), "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    if (!warm) {
+      state.PauseTiming();
+      std::filesystem::remove_all(dir + "/cache");
+      state.ResumeTiming();
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
-    peakKb = std::max(peakKb, usage.ru_maxrss);
+    long kb = firstFrame(dir);
+    if (kb < 0) state.SkipWithError("the program failed");
+    peakKb = std::max(peakKb, kb);
   }
   state.counters["peak_MB"] = double(peakKb) / 1024.0;
   std::filesystem::remove_all(dir);
 }
 
+void BM_StartupToFirstDrawnFrameWarmCache(benchmark::State& s) {
+  startup(s, true);
+}
+void BM_StartupToFirstDrawnFrameNoCache(benchmark::State& s) {
+  startup(s, false);
+}
+
 BENCHMARK(BM_DrawSpritesThroughTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSpritesBareSdl)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DrawTurnedEnemiesThroughTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTurnedEnemiesBareSdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstDrawnFrameWarmCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToFirstDrawnFrameNoCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace nimbrel

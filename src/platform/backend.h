@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/frame_stats.h"
 #include "platform/scene.h"
 
 namespace nimbrel::platform {
@@ -24,6 +25,8 @@ struct RunOptions {
   bool fullscreen = false;
   /// The font file; empty: $NIMBREL_FONT or the system's.
   std::string fontPath;
+  /// When set, every frame's time and drawing time are recorded there.
+  FrameStats* stats = nullptr;
 };
 
 /// Runs a scene's frame loop until it is done.

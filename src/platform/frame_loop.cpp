@@ -1,5 +1,7 @@
 #include "platform/frame_loop.h"
 
+#include <chrono>
+
 namespace nimbrel::platform {
 
 void FrameLoop::startRun(const RunOptions& options) {
@@ -30,7 +32,11 @@ void FrameLoop::frame(Scene& scene, const FrameFn& frame) {
 
 void FrameLoop::oneFrame(Scene& scene, const FrameFn& frame, bool screenshot) {
   ++frames_;
+  auto start = std::chrono::steady_clock::now();
   frame(screenshot);
+  if (options_.stats)
+    options_.stats->record(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   focus_.firstFrameDone(scene);
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
 
@@ -53,7 +54,7 @@ struct HeadlessBackend::Offscreen {
       SDL_FreeSurface(surface);
       throw std::runtime_error("cannot make an offscreen renderer: " + why);
     }
-    renderer = std::make_unique<Renderer>(sdl, font);
+    renderer = std::make_unique<Renderer>(sdl, font, surface);
   }
   ~Offscreen() {
     renderer.reset();
@@ -113,7 +114,13 @@ Image HeadlessBackend::capture(Scene& scene) {
 
 bool HeadlessBackend::screenshot(Scene& scene, const std::string& path) {
   Offscreen& o = offscreen(scene);
+  auto start = std::chrono::steady_clock::now();
   o.renderer->draw(scene);
+  if (options_.stats) {
+    options_.stats->setRenderer("software (offscreen)");
+    options_.stats->addDrawing(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   return o.renderer->savePng(path);
 }
 

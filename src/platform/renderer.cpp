@@ -17,6 +17,7 @@
 #include "platform/particle_system.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
+#include "platform/turned_copy.h"
 #include "platform/ui.h"
 
 namespace nimbrel::platform {
@@ -45,6 +46,18 @@ struct Cached {
   int w = 0;
   int h = 0;
   uint64_t used = 0;
+  std::shared_ptr<const Image> pixels;              // premultiplied, for our own software copies
+  std::shared_ptr<const Image> straight;            // for a software texture made when first wanted
+  std::vector<std::shared_ptr<const Image>> small;  // shrunk pixels, by step down in size
+};
+
+// A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
+struct Sky {
+  SDL_Texture* texture = nullptr;
+  SDL_Color top{};
+  SDL_Color bottom{};
+  int rows = 0;
+  uint64_t used = 0;
 };
 
 struct TextKey {
@@ -56,6 +69,21 @@ struct TextKey {
     return std::tie(pixelSize, bold, align, text) < std::tie(o.pixelSize, o.bold, o.align, o.text);
   }
 };
+
+std::shared_ptr<const Image> imageOf(SDL_Surface* surface) {
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  auto img = std::make_shared<Image>(argb->w, argb->h);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
+                                                  size_t(y) * size_t(argb->pitch));
+    std::copy(row, row + argb->w, img->pixels.begin() + ptrdiff_t(size_t(y) * size_t(argb->w)));
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return img;
+}
 
 bool hasCanvasAbove(const GameObject& o) {
   for (const GameObject* p = o.parent(); p; p = p->parent())
@@ -101,7 +129,11 @@ struct Renderer::Impl {
   std::unordered_map<uint64_t, Cached> sprites;
   std::unordered_map<uint64_t, Cached> flashes;
   std::map<TextKey, Cached> texts;
-  Cached dot;  // the soft dot of particles without a sprite
+  Cached dot;                                  // the soft dot of particles without a sprite
+  std::unordered_map<const void*, Sky> skies;  // by gradient renderer
+  std::map<std::tuple<const void*, Uint32, Uint32>, Cached> lines;  // by renderer and colours
+  bool software = false;  // SDL's software renderer: turned copies go through our own path
+  SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   uint64_t frame = 0;
@@ -118,10 +150,23 @@ struct Renderer::Impl {
     releaseAll(sprites);
     releaseAll(flashes);
     releaseAll(texts);
+    releaseAll(skies);
+    releaseAll(lines);
   }
 
   SDL_FPoint toScreen(const Vec3& w) const {
     return {screenW * 0.5f + (w.x - camera.x) * ppu, screenH * 0.5f - (w.y - camera.y) * ppu};
+  }
+
+  static std::shared_ptr<const Image> forCopies(const Image& img) {
+    return std::make_shared<Image>(premultiplied(img));
+  }
+
+  static std::shared_ptr<const Image> whiteOf(const Image& img) {
+    auto white = std::make_shared<Image>(img.width, img.height);
+    std::transform(img.pixels.begin(), img.pixels.end(), white->pixels.begin(),
+                   [](uint32_t p) { return (p & 0xFF000000u) | 0x00FFFFFFu; });
+    return white;
   }
 
   SDL_Texture* upload(const Image& img, bool silhouette) {
@@ -132,10 +177,7 @@ struct Renderer::Impl {
       return nullptr;
     }
     if (silhouette) {
-      std::vector<uint32_t> white(img.pixels.size());
-      std::transform(img.pixels.begin(), img.pixels.end(), white.begin(),
-                     [](uint32_t p) { return (p & 0xFF000000u) | 0x00FFFFFFu; });
-      SDL_UpdateTexture(t, nullptr, white.data(), img.width * 4);
+      SDL_UpdateTexture(t, nullptr, whiteOf(img)->pixels.data(), img.width * 4);
     } else {
       SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
     }
@@ -144,19 +186,27 @@ struct Renderer::Impl {
     return t;
   }
 
-  const Cached* spriteTexture(const Sprite& s, bool silhouette) {
+  Cached* spriteTexture(const Sprite& s, bool silhouette) {
     if (!s.image || s.image->width <= 0 || s.image->height <= 0) return nullptr;
     auto& cache = silhouette ? flashes : sprites;
     Cached& c = cache[s.id];
     if (c.source != s.image.get()) {  // new, or the sprite's picture was replaced
       if (c.texture) SDL_DestroyTexture(c.texture);
-      c = {upload(*s.image, silhouette), s.image.get(), s.image->width, s.image->height, 0};
+      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}, {}, {}};
+      // Software copies read the pixels themselves; a texture is made only for pictures
+      // shown upright at their own size, where SDL's blitter is quicker.
+      if (software) {
+        c.straight = silhouette ? whiteOf(*s.image) : s.image;
+        c.pixels = forCopies(*c.straight);
+      } else {
+        c.texture = upload(*s.image, silhouette);
+      }
     }
     c.used = frame;
-    return c.texture ? &c : nullptr;
+    return c.texture || c.pixels ? &c : nullptr;
   }
 
-  const Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
+  Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
     if (!font || text.empty() || px <= 0) return nullptr;
     TextKey key{text, px, bold, int(align)};
     auto it = texts.find(key);
@@ -164,33 +214,187 @@ struct Renderer::Impl {
       SDL_Surface* surface = font->render(text, px, bold, align);
       if (!surface) return nullptr;
       Cached c;
-      c.texture = SDL_CreateTextureFromSurface(sdl, surface);
       c.w = surface->w;
       c.h = surface->h;
+      if (software) {
+        c.straight = imageOf(surface);
+        if (c.straight) c.pixels = forCopies(*c.straight);
+      } else {
+        c.texture = SDL_CreateTextureFromSurface(sdl, surface);
+      }
       SDL_FreeSurface(surface);
-      if (!c.texture) return nullptr;
-      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+      if (!c.texture && !c.pixels) return nullptr;
+      if (c.texture) {
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+      }
       it = texts.emplace(std::move(key), c).first;
     }
     it->second.used = frame;
     return &it->second;
   }
 
-  void copy(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, const Color& tint,
+  void copy(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, const Color& tint,
             float angle = 0.0f, const SDL_FPoint* center = nullptr,
             SDL_RendererFlip flip = SDL_FLIP_NONE) {
     SDL_Color c = toSdl(tint);
+    if (software && !(sdlCopies(t, src, dst, angle, flip) && softwareTexture(t))) {
+      copyTurned(t, src, dst, c, angle, center, flip);
+      return;
+    }
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
+  }
+
+  // SDL's own blitter is the quicker for upright copies at their own size, and its linear
+  // scaling the smoother for upright ones made larger: those keep to it.
+  bool sdlCopies(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, float angle,
+                 SDL_RendererFlip flip) const {
+    if (angle != 0.0f || flip != SDL_FLIP_NONE) return false;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    float w = float(src ? src->w : t.w), h = float(src ? src->h : t.h);
+    bool own = std::fabs(dst.w * sx - w) < 0.01f && std::fabs(dst.h * sy - h) < 0.01f;
+    return own || dst.w * sx > w + 0.5f || dst.h * sy > h + 0.5f;
+  }
+
+  bool softwareTexture(Cached& t) {
+    if (!t.texture && t.straight) t.texture = upload(*t.straight, false);
+    return t.texture != nullptr;
+  }
+
+  // SDL's software renderer makes, scales and filters a new surface for every turned or
+  // scaled copy, and its textured triangles are slower still: copies are drawn straight into
+  // the target instead, nearest-neighbour.
+  void copyTurned(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, float angle,
+                  const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
+    SDL_Surface* surface = softwareTarget();
+    if (!surface || !t.pixels) return;  // a target texture: this renderer draws to none
+    SDL_RenderFlush(sdl);               // what was queued before lands first
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(sdl, &vp);
+    float ox = float(vp.x) * sx, oy = float(vp.y) * sy;
+    TurnedCopy copy;
+    copy.source = t.pixels.get();
+    SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+    copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
+    copy.x = ox + dst.x * sx, copy.y = oy + dst.y * sy, copy.w = dst.w * sx, copy.h = dst.h * sy;
+    SDL_FPoint pivot = center ? *center : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
+    copy.pivotX = copy.x + pivot.x * sx, copy.pivotY = copy.y + pivot.y * sy;
+    copy.degrees = angle;
+    if (!src && shrinkable) useShrunk(t, copy);
+    copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
+    copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
+    PixelTarget target{static_cast<uint32_t*>(surface->pixels),
+                       surface->w,
+                       surface->h,
+                       surface->pitch / 4,
+                       0,
+                       0,
+                       surface->w,
+                       surface->h};
+    target.clipX0 = std::max(0, int(ox));
+    target.clipY0 = std::max(0, int(oy));
+    target.clipX1 = std::min(surface->w, int(std::ceil(ox + float(vp.w) * sx)));
+    target.clipY1 = std::min(surface->h, int(std::ceil(oy + float(vp.h) * sy)));
+    SDL_LockSurface(surface);
+    drawTurnedCopy(target, copy);
+    SDL_UnlockSurface(surface);
+  }
+
+  // Nearest-neighbour sampling of a picture shown much smaller than it is drops texels and
+  // glitters as it turns: such copies read a shrunk copy instead, from a ladder of sizes each
+  // a quarter smaller than the last, made when first wanted, so that a size that changes a
+  // little from frame to frame does not make a new one each time.
+  void useShrunk(Cached& t, TurnedCopy& copy) {
+    float ratio = std::min(float(t.w) / copy.w, float(t.h) / copy.h);
+    int step = int(std::floor(std::log(ratio) / std::log(1.25f)));
+    if (step <= 0) return;
+    step = std::min(step, 16);
+    if (t.small.size() <= size_t(step)) t.small.resize(size_t(step) + 1);
+    auto& level = t.small[size_t(step)];
+    if (!level) {
+      float k = std::pow(1.25f, float(step));
+      level = std::make_shared<Image>(
+          shrunk(*t.pixels, int(std::ceil(float(t.w) / k)), int(std::ceil(float(t.h) / k))));
+    }
+    copy.source = level.get();
+    copy.srcX = 0, copy.srcY = 0, copy.srcW = level->width, copy.srcH = level->height;
+  }
+
+  // The surface a software renderer draws into, when we may write it ourselves.
+  SDL_Surface* softwareTarget() const {
+    if (!software || SDL_GetRenderTarget(sdl)) return nullptr;
+    SDL_Surface* s = ownTarget;
+    if (!s) {
+      SDL_Window* w = SDL_RenderGetWindow(sdl);
+      s = w ? SDL_GetWindowSurface(w) : nullptr;
+    }
+    if (!s || !s->pixels) return nullptr;
+    Uint32 f = s->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
+  }
+
+  // The colours along a line renderer; a change of colour makes a new strip and the old one
+  // goes unused.
+  Cached& lineStrip(const void* owner, SDL_Color from, SDL_Color to) {
+    constexpr int kTexels = 32;
+    auto packed = [](SDL_Color c) {
+      return Uint32(c.a) << 24 | Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
+    };
+    Cached& c = lines[{owner, packed(from), packed(to)}];
+    c.used = frame;
+    if (c.pixels) return c;
+    Image strip(kTexels, 1);
+    for (int x = 0; x < kTexels; ++x) {
+      float t = (float(x) + 0.5f) / float(kTexels);
+      auto mixed = [t](Uint8 p, Uint8 q) {
+        return (float(p) + (float(q) - float(p)) * t) / 255.0f;
+      };
+      strip.at(x, 0) = Image::pack(
+          {mixed(from.r, to.r), mixed(from.g, to.g), mixed(from.b, to.b), mixed(from.a, to.a)});
+    }
+    c = {nullptr, nullptr, kTexels, 1, frame, forCopies(strip), {}, {}};
+    return c;
+  }
+
+  // The strip for a gradient renderer, remade only when its colours or height change.
+  const Sky* skyStrip(const void* owner, SDL_Color top, SDL_Color bottom, int rows) {
+    Sky& sky = skies[owner];
+    sky.used = frame;
+    auto same = [](SDL_Color a, SDL_Color b) {
+      return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (sky.texture && sky.rows == rows && same(sky.top, top) && same(sky.bottom, bottom))
+      return &sky;
+    if (sky.texture) SDL_DestroyTexture(sky.texture);
+    sky = {nullptr, top, bottom, rows, frame};
+    Image strip(1, rows);
+    for (int y = 0; y < rows; ++y) {
+      // Each row takes the colour at its centre, as the vertex colours would blend there.
+      float t = (float(y) + 0.5f) / float(rows);
+      auto mixed = [t](Uint8 a, Uint8 b) {
+        return (float(a) + (float(b) - float(a)) * t) / 255.0f;
+      };
+      strip.at(0, y) = Image::pack({mixed(top.r, bottom.r), mixed(top.g, bottom.g),
+                                    mixed(top.b, bottom.b), mixed(top.a, bottom.a)});
+    }
+    sky.texture = upload(strip, false);
+    if (!sky.texture) return nullptr;
+    bool opaque = top.a == 255 && bottom.a == 255;
+    SDL_SetTextureBlendMode(sky.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sky.texture, SDL_ScaleModeNearest);
+    return &sky;
   }
 
   // Text drawn at the output's resolution, then placed in screen units.
   void drawString(const std::string& text, float screenPx, bool bold, Font::Align align,
                   const Color& color, SDL_FPoint anchor, float anchorX, float angle) {
     int px = int(std::lround(screenPx * outScale));
-    const Cached* t = textTexture(text, px, bold, align);
+    Cached* t = textTexture(text, px, bold, align);
     if (!t) return;
     float k = screenPx / float(px);
     float w = float(t->w) * k;
@@ -199,8 +403,8 @@ struct Renderer::Impl {
     copy(*t, nullptr, dst, color, angle);
   }
 
-  const Cached* softDot() {
-    if (dot.texture) return &dot;
+  Cached* softDot() {
+    if (dot.texture || dot.pixels) return &dot;
     constexpr int kSize = 32;
     Image img(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
@@ -209,8 +413,12 @@ struct Renderer::Impl {
         float a = clamp01(1.0f - d);
         img.at(x, y) = Image::pack({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a)});
       }
-    dot = {upload(img, false), nullptr, kSize, kSize, 0};
-    return dot.texture ? &dot : nullptr;
+    dot = {nullptr, nullptr, kSize, kSize, 0, {}, {}, {}};
+    if (software)
+      dot.pixels = forCopies(img);
+    else
+      dot.texture = upload(img, false);
+    return dot.texture || dot.pixels ? &dot : nullptr;
   }
 
   void draw(const Scene& scene);
@@ -218,6 +426,7 @@ struct Renderer::Impl {
   void drawWorld(const Scene& scene, const Camera& cam);
   void drawSprite(const SpriteRenderer& r);
   void drawGradient(const SpriteRenderer& r);
+  void drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot);
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
@@ -251,6 +460,8 @@ void Renderer::Impl::draw(const Scene& scene) {
   evict(sprites, frame, kSpriteKeepFrames);
   evict(flashes, frame, kSpriteKeepFrames);
   evict(texts, frame, kTextKeepFrames);
+  evict(skies, frame, 1);
+  evict(lines, frame, 1);  // a sky not drawn this frame may belong to a destroyed renderer
 }
 
 void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
@@ -290,9 +501,21 @@ void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
 // One textured quad per particle, all in one call.
 void Renderer::Impl::drawParticles(const ParticleSystem& ps) {
   if (ps.particles().empty()) return;
-  const Cached* t = ps.sprite ? spriteTexture(*ps.sprite, false) : softDot();
+  Cached* t = ps.sprite ? spriteTexture(*ps.sprite, false) : softDot();
   if (!t) return;
   float aspect = float(t->h) / float(t->w);
+  if (softwareTarget()) {
+    for (const Particle& p : ps.particles()) {
+      SDL_Color c = toSdl(p.color);
+      if (c.a == 0 || p.size <= 0.0f) continue;
+      SDL_FPoint centre = toScreen(p.position);
+      float hw = p.size * ppu * 0.5f;
+      float hh = hw * aspect;
+      copyTurned(*t, nullptr, {centre.x - hw, centre.y - hh, hw * 2.0f, hh * 2.0f}, c, -p.rotation,
+                 nullptr, SDL_FLIP_NONE);
+    }
+    return;
+  }
   vertices.clear();
   indices.clear();
   for (const Particle& p : ps.particles()) {
@@ -326,7 +549,7 @@ void Renderer::Impl::drawSprite(const SpriteRenderer& r) {
   Material::Kind kind = r.material ? r.material->kind : Material::Kind::Normal;
   if (kind == Material::Kind::Gradient) return drawGradient(r);
   if (!r.sprite) return;
-  const Cached* t = spriteTexture(*r.sprite, kind == Material::Kind::Flash);
+  Cached* t = spriteTexture(*r.sprite, kind == Material::Kind::Flash);
   if (!t) return;
   const GameObject& o = r.gameObject();
   Vec3 scale = o.lossyScale();
@@ -344,6 +567,7 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
   const GameObject& o = r.gameObject();
   SDL_Color top = toSdl(times(r.material->getColor("_ColorTop"), r.color));
   SDL_Color bot = toSdl(times(r.material->getColor("_ColorBot"), r.color));
+  if (std::fmod(o.rotation(), 360.0f) == 0.0f) return drawUprightGradient(r, top, bot);
   const Vec3 corners[4] = {
       {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
   SDL_Vertex v[4];
@@ -351,6 +575,19 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
     v[i] = {toScreen(o.transformPoint(corners[i])), i < 2 ? top : bot, {}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
+}
+
+// Filling the quad per pixel with blended vertex colours costs a software renderer several
+// milliseconds a frame; a cached strip stretched over it is a plain copy.
+void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot) {
+  const GameObject& o = r.gameObject();
+  SDL_FPoint a = toScreen(o.transformPoint({-0.5f, 0.5f, 0.0f}));
+  SDL_FPoint b = toScreen(o.transformPoint({0.5f, -0.5f, 0.0f}));
+  if (a.y > b.y) std::swap(top, bot);  // a scale below zero turns the picture upside down
+  SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
+  const Sky* sky = skyStrip(&r, top, bot, rows);
+  if (sky) SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
 }
 
 void Renderer::Impl::drawLine(const LineRenderer& l) {
@@ -365,6 +602,15 @@ void Renderer::Impl::drawLine(const LineRenderer& l) {
   float ny = dx / len * half;
   SDL_Color ca = toSdl(l.startColor);
   SDL_Color cb = toSdl(l.endColor);
+  if (software) {
+    // A strip of the line's colours, turned along it: SDL fills untextured triangles pixel by
+    // pixel through its slowest path.
+    SDL_FRect dst{(a.x + b.x - len) * 0.5f, (a.y + b.y) * 0.5f - half, len, half * 2.0f};
+    float angle = std::atan2(dy, dx) * 180.0f / 3.14159265f;
+    copyTurned(lineStrip(&l, ca, cb), nullptr, dst, {255, 255, 255, 255}, angle, nullptr,
+               SDL_FLIP_NONE);
+    return;
+  }
   SDL_Vertex v[4] = {{{a.x + nx, a.y + ny}, ca, {}},
                      {{a.x - nx, a.y - ny}, ca, {}},
                      {{b.x + nx, b.y + ny}, cb, {}},
@@ -415,7 +661,7 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, f
   float fill = img.type == UIImage::Type::Filled ? img.fillAmount() : 1.0f;
   if (fill <= 0.0f) return;
   SDL_FRect dst = toScreenRect(r, k);
-  const Cached* t = img.sprite ? spriteTexture(*img.sprite, false) : nullptr;
+  Cached* t = img.sprite ? spriteTexture(*img.sprite, false) : nullptr;
   if (!t) {
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
@@ -456,9 +702,15 @@ void Renderer::Impl::drawText(const UIText& t, const Rect& r, float alpha, float
              anchorX, 0.0f);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl, const Font* font) : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(SDL_Renderer* sdl, const Font* font, SDL_Surface* target)
+    : impl_(std::make_unique<Impl>()) {
   impl_->sdl = sdl;
   impl_->font = font;
+  impl_->ownTarget = target;
+  SDL_RendererInfo info;
+  impl_->software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // Our own software copies need a surface of a format they write.
+  impl_->software = impl_->software && impl_->softwareTarget();
 }
 
 Renderer::~Renderer() = default;
@@ -486,6 +738,29 @@ Image Renderer::readPixels() const {
 }
 
 bool Renderer::savePng(const std::string& path) const {
+  SDL_Surface* own = impl_->ownTarget;
+  if (own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // The offscreen target is the frame itself: save it as it is, without a copy.
+    SDL_RenderFlush(impl_->sdl);
+    // PNG wants its bytes in RGBA order, and the encoder would copy the frame to get them:
+    // the frame is put in that order where it lies instead (the next frame clears it anyway).
+    SDL_LockSurface(own);
+    for (int y = 0; y < own->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(own->pixels) +
+                                              size_t(y) * size_t(own->pitch));
+      for (int x = 0; x < own->w; ++x) {
+        uint32_t p = row[x];  // a screen has no holes: every pixel opaque
+        row[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+      }
+    }
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, own->w, own->h, 32,
+                                                           own->pitch, SDL_PIXELFORMAT_RGBA32);
+    bool ok = rgba && IMG_SavePNG(rgba, path.c_str()) == 0;
+    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(own);
+    if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
+    return ok;
+  }
   Image img = readPixels();
   if (img.width == 0) return false;
   for (auto& p : img.pixels) p |= 0xFF000000u;  // a screen has no holes
@@ -500,19 +775,9 @@ bool Renderer::savePng(const std::string& path) const {
 Image Renderer::loadPng(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) return {};
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  auto img = imageOf(loaded);
   SDL_FreeSurface(loaded);
-  if (!argb) return {};
-  Image img(argb->w, argb->h);
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
-                                                  size_t(y) * size_t(argb->pitch));
-    std::copy(row, row + argb->w, img.pixels.begin() + ptrdiff_t(size_t(y) * size_t(argb->w)));
-  }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
-  return img;
+  return img ? *img : Image();
 }
 
 size_t Renderer::cachedTextures() const {

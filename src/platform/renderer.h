@@ -7,6 +7,7 @@
 #include "platform/image.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace nimbrel::platform {
 
@@ -18,8 +19,10 @@ class Scene;
 /// them to its output.
 class Renderer {
  public:
-  /// sdl and font must outlive the renderer; without a font no text is drawn.
-  Renderer(SDL_Renderer* sdl, const Font* font);
+  /// sdl and font must outlive the renderer; without a font no text is drawn. An offscreen
+  /// software renderer passes the surface it draws into, so that turned copies can go there
+  /// directly (a window's surface is found by itself).
+  Renderer(SDL_Renderer* sdl, const Font* font, SDL_Surface* target = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -288,7 +288,11 @@ struct SdlBackend::Impl {
 #endif
 
   void drawFrame(Scene& scene) {
+    Uint64 start = SDL_GetPerformanceCounter();
     renderer->draw(scene);
+    if (options.stats)
+      options.stats->addDrawing(double(SDL_GetPerformanceCounter() - start) /
+                                double(SDL_GetPerformanceFrequency()));
     // Read back before presenting: afterwards the back buffer is undefined.
     if (shotDue && !renderer->savePng(options.screenshotPath)) shotFailed = true;
     shotDue = false;
@@ -319,8 +323,10 @@ void SdlBackend::open(const RunOptions& options) {
   }
   impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(impl_->sdl, &info) == 0)
+  if (SDL_GetRendererInfo(impl_->sdl, &info) == 0) {
     Log::info(std::string("window open, renderer ") + info.name);
+    if (options.stats) options.stats->setRenderer(info.name);
+  }
 }
 
 void SdlBackend::attach(Scene& scene) {

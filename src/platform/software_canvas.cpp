@@ -29,27 +29,33 @@ SoftwareCanvas::SoftwareCanvas(int width, int height, const Font* font)
   if (!impl_->surface) throw std::runtime_error(SDL_GetError());
   impl_->sdl = SDL_CreateSoftwareRenderer(impl_->surface);
   if (!impl_->sdl) throw std::runtime_error(SDL_GetError());
-  impl_->renderer = std::make_unique<Renderer>(impl_->sdl, font);
+  impl_->renderer = std::make_unique<Renderer>(impl_->sdl, font, impl_->surface);
 }
 
 SoftwareCanvas::~SoftwareCanvas() = default;
 
-void SoftwareCanvas::drawScene(const Scene& scene) { impl_->renderer->draw(scene); }
+void SoftwareCanvas::drawScene(const Scene& scene) {
+  impl_->renderer->draw(scene);
+}
 
-void SoftwareCanvas::drawBare(const Image& image, const std::vector<Rect>& rects) {
+void SoftwareCanvas::drawBare(const Image& image, const std::vector<Rect>& rects,
+                              const std::vector<float>& angles) {
   if (impl_->bareImage != &image) {
     if (impl_->bare) SDL_DestroyTexture(impl_->bare);
-    impl_->bare = SDL_CreateTexture(impl_->sdl, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    impl_->bare = SDL_CreateTexture(impl_->sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    image.width, image.height);
     SDL_UpdateTexture(impl_->bare, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(impl_->bare, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(impl_->bare, SDL_ScaleModeLinear);
     impl_->bareImage = &image;
   }
   SDL_SetRenderDrawColor(impl_->sdl, 0, 0, 0, 255);
   SDL_RenderClear(impl_->sdl);
-  for (const Rect& r : rects) {
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const Rect& r = rects[i];
     SDL_FRect dst{r.x, r.y, r.width, r.height};
-    SDL_RenderCopyF(impl_->sdl, impl_->bare, nullptr, &dst);
+    double angle = i < angles.size() ? double(angles[i]) : 0.0;
+    SDL_RenderCopyExF(impl_->sdl, impl_->bare, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
   }
 }
 

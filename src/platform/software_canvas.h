@@ -22,8 +22,10 @@ class SoftwareCanvas {
 
   /// Clears and draws the scene through the engine's renderer.
   void drawScene(const Scene& scene);
-  /// Clears and copies the picture into each rectangle (pixels, origin top left).
-  void drawBare(const Image& image, const std::vector<Rect>& rects);
+  /// Clears and copies the picture into each rectangle (pixels, origin top left), turned by
+  /// the matching angle in degrees when angles are given, with SDL's own linear scaling.
+  void drawBare(const Image& image, const std::vector<Rect>& rects,
+                const std::vector<float>& angles = {});
 
  private:
   struct Impl;

@@ -6,15 +6,20 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <type_traits>
 
+#include "platform/content_cache.h"
+#include "platform/content_pack.h"
+#include "platform/memory_use.h"
 #include "platform/tasks.h"
+#include "scene/art_version.h"
+#include "scene/content/bullets.h"
 #include "scene/content/effects.h"
 #include "scene/content/enemy_sheets.h"
 #include "scene/content/hero_skins.h"
 #include "scene/content/icons.h"
-#include "scene/content/panels.h"
-#include "scene/content/bullets.h"
 #include "scene/content/music.h"
+#include "scene/content/panels.h"
 #include "scene/content/sound_effects.h"
 
 namespace nimbrel::layout {
@@ -23,17 +28,23 @@ using platform::Color;
 
 namespace {
 
-// The pictures and sounds are independent of each other: they are made side by side, so that
-// the first frame does not wait for each in turn.
-Art makeArt() {
+// Every single picture of the art, in the order the cache keeps them.
+std::vector<platform::SpritePtr*> singles(Art& a) {
+  std::vector<platform::SpritePtr*> out{
+      &a.white,      &a.dot,         &a.spark,       &a.smoke,       &a.coin,
+      &a.explosion,  &a.spawnMarker, &a.bonusMarker, &a.laserImpact, &a.upgradeRing,
+      &a.colorBurst, &a.formBurst,   &a.cardSparkle, &a.orb,         &a.coinIcon,
+      &a.energyIcon, &a.gear,        &a.pause,       &a.boost,       &a.play,
+      &a.close,      &a.star,        &a.mail,        &a.hand,        &a.barBack};
+  for (auto* pair : {&a.musicIcons, &a.soundIcons, &a.vibrateIcons})
+    for (auto& s : *pair) out.push_back(&s);
+  for (int t = 1; t <= 3; ++t) out.push_back(&a.enemyBullets[size_t(t)]);
+  return out;
+}
+
+std::vector<platform::SpritePtr> makeSingles() {
   namespace c = content;
-  auto skins = platform::startTask(c::heroSkins);
-  auto sounds = platform::startTask(c::soundEffects);
-  auto music = platform::startTask(c::musicTracks);
-  std::array<std::future<std::vector<platform::SpritePtr>>, 7> sheets;
-  for (int k = 0; k < 7; ++k) sheets[size_t(k)] = platform::startTask(c::enemySheet, k);
   Art a;
-  a.heroBullets = c::bulletSprites();
   for (int t = 1; t <= 3; ++t) a.enemyBullets[size_t(t)] = c::enemyBulletSprite(t);
   a.white = c::whiteSquare();
   a.dot = c::particleDot();
@@ -63,12 +74,97 @@ Art makeArt() {
   a.soundIcons = {c::soundIcon(false), c::soundIcon(true)};
   a.vibrateIcons = {c::vibrationIcon(false), c::vibrationIcon(true)};
   a.barBack = c::horizontalBar();
+  std::vector<platform::SpritePtr> out;
+  for (auto* s : singles(a)) out.push_back(*s);
+  return out;
+}
+
+std::vector<platform::SpritePtr> makeEnemySheets() {
+  std::array<std::future<std::vector<platform::SpritePtr>>, content::kEnemyKinds> sheets;
+  for (int k = 0; k < content::kEnemyKinds; ++k)
+    sheets[size_t(k)] = platform::startTask(content::enemySheet, k);
+  std::vector<platform::SpritePtr> all;
+  for (auto& f : sheets)
+    for (auto& s : f.get()) all.push_back(s);
+  return all;
+}
+
+// One group of the art: read from the cache when it is there and whole, else made (on a
+// thread of its own, beside the other groups) and kept for the next start.
+template <typename T>
+class Group {
+ public:
+  using Make = std::vector<T> (*)();
+  Group(const platform::ContentCache& cache, std::string name, Make make, size_t count)
+      : cache_(cache), name_(std::move(name)), count_(count) {
+    if (auto bytes = cache.read(name_)) {
+      if (auto kept = unpack(*bytes); kept && kept->size() == count_) {
+        ready_ = std::move(*kept);
+        return;
+      }
+    }
+    made_ = platform::startTask(make);
+  }
+  std::vector<T> get() {
+    if (!made_.valid()) return std::move(ready_);
+    std::vector<T> out = made_.get();
+    // Written from the pictures and sounds themselves: no packed copy of them is ever whole.
+    cache_.write(name_, [&](platform::ByteSink& sink) { pack(out, sink); });
+    return out;
+  }
+
+ private:
+  static auto unpack(const std::vector<uint8_t>& b) {
+    if constexpr (std::is_same_v<T, platform::SpritePtr>)
+      return platform::unpackSprites(b);
+    else
+      return platform::unpackClips(b);
+  }
+  static void pack(const std::vector<T>& v, platform::ByteSink& sink) {
+    if constexpr (std::is_same_v<T, platform::SpritePtr>)
+      platform::packSprites(v, sink);
+    else
+      platform::packClips(v, sink);
+  }
+
+  const platform::ContentCache& cache_;
+  std::string name_;
+  size_t count_;
+  std::vector<T> ready_;
+  std::future<std::vector<T>> made_;
+};
+
+using Pictures = Group<platform::SpritePtr>;
+using Sounds = Group<platform::AudioClipPtr>;
+
+Art makeArt() {
+  namespace c = content;
+  platform::ContentCache cache(platform::ContentCache::userFolder(), NIMBREL_ART_VERSION);
+  // Art made on many threads at once would otherwise leave each thread's freed memory held.
+  platform::useOneAllocatorPool();
+  Art a;
+  Pictures skins(cache, "hero_skins", c::heroSkins, size_t(c::kHeroSkinCount));
+  Sounds sounds(cache, "sounds", c::soundEffects, size_t(c::kSoundEffectCount));
+  Sounds music(cache, "music", c::musicTracks, size_t(c::kMusicTrackCount));
+  Pictures sheets(cache, "enemy_sheets", makeEnemySheets,
+                  size_t(c::kEnemyKinds * c::kEnemySheetSize));
+  Pictures bullets(cache, "hero_bullets", c::bulletSprites, 5);
+  Pictures small(cache, "small_art", makeSingles, singles(a).size());
+  a.heroBullets = bullets.get();
+  std::vector<platform::SpritePtr> each = small.get();
+  std::vector<platform::SpritePtr*> slots = singles(a);
+  for (size_t i = 0; i < slots.size(); ++i) *slots[i] = each[i];
   a.barFill = a.barBack;
   a.hpFill = a.barBack;
-  for (int k = 0; k < 7; ++k) a.enemySheets[size_t(k)] = sheets[size_t(k)].get();
+  std::vector<platform::SpritePtr> all = sheets.get();
+  for (int k = 0; k < c::kEnemyKinds; ++k) {
+    auto from = all.begin() + k * c::kEnemySheetSize;
+    a.enemySheets[size_t(k)].assign(from, from + c::kEnemySheetSize);
+  }
   a.heroSkins = skins.get();
   a.sounds = sounds.get();
   a.music = music.get();
+  platform::releaseFreedMemory();
   return a;
 }
 
@@ -80,16 +176,24 @@ struct Face {
 
 Face faceOf(PanelKind kind) {
   switch (kind) {
-    case PanelKind::Panel: return {Color::rgba8(34, 38, 92, 245), Color::rgba8(120, 140, 255), 36};
-    case PanelKind::Dark: return {Color::rgba8(12, 14, 40, 220), Color::rgba8(70, 80, 160), 28};
-    case PanelKind::Green: return {Color::rgba8(46, 170, 96), Color::rgba8(170, 255, 190), 30};
-    case PanelKind::Blue: return {Color::rgba8(52, 96, 210), Color::rgba8(160, 196, 255), 30};
-    case PanelKind::Gold: return {Color::rgba8(255, 190, 60), Color::rgba8(255, 240, 170), 34};
-    case PanelKind::Card: return {Color::rgba8(40, 44, 110, 240), Color::rgba8(140, 160, 255), 30};
-    case PanelKind::Slot: return {Color::rgba8(40, 46, 120, 230), Color::rgba8(110, 130, 230), 55};
+    case PanelKind::Panel:
+      return {Color::rgba8(34, 38, 92, 245), Color::rgba8(120, 140, 255), 36};
+    case PanelKind::Dark:
+      return {Color::rgba8(12, 14, 40, 220), Color::rgba8(70, 80, 160), 28};
+    case PanelKind::Green:
+      return {Color::rgba8(46, 170, 96), Color::rgba8(170, 255, 190), 30};
+    case PanelKind::Blue:
+      return {Color::rgba8(52, 96, 210), Color::rgba8(160, 196, 255), 30};
+    case PanelKind::Gold:
+      return {Color::rgba8(255, 190, 60), Color::rgba8(255, 240, 170), 34};
+    case PanelKind::Card:
+      return {Color::rgba8(40, 44, 110, 240), Color::rgba8(140, 160, 255), 30};
+    case PanelKind::Slot:
+      return {Color::rgba8(40, 46, 120, 230), Color::rgba8(110, 130, 230), 55};
     case PanelKind::SlotCurrent:
       return {Color::rgba8(255, 170, 50), Color::rgba8(255, 236, 160), 75};
-    case PanelKind::Badge: return {Color::rgba8(90, 70, 220), Color::rgba8(200, 190, 255), 40};
+    case PanelKind::Badge:
+      return {Color::rgba8(90, 70, 220), Color::rgba8(200, 190, 255), 40};
   }
   return {};
 }

@@ -51,7 +51,9 @@ std::string usageText() {
          "  --seed S             autoplay: seed of the random source, for repeatable runs\n"
          "  --battle-log FILE    autoplay: write one CSV row per battle to FILE\n"
          "  --font FILE          the TrueType font for all text\n"
-         "  --verbose            log debug lines too\n";
+         "  --verbose            log debug lines too\n"
+         "  --stats              at exit, print frame times, drawing's share, peak memory and the\n"
+         "                       renderer used\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -78,6 +80,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!parseNumber<int64_t>(v, 1, 1000000000, o.frames)) {

@@ -14,6 +14,7 @@ struct Options {
   bool fullscreen = false;
   bool autoplay = false;
   bool verbose = false;
+  bool stats = false;  // print frame times, drawing share, peak memory and renderer at exit
   int64_t frames = 0;  // 0: until the window closes (or the autoplay ends)
   int width = 540;
   int height = 960;

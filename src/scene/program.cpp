@@ -19,6 +19,7 @@
 #include "platform/headless_backend.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/memory_use.h"
 #include "platform/physics_world.h"
 #include "platform/scene.h"
 #include "platform/sdl_backend.h"
@@ -107,8 +108,10 @@ std::string settingsFile(const std::string& folder) {
 // share it, because they may outlast play(): where the platform owns the frame loop, they run
 // after it has returned.
 struct Session {
-  Session(const Options& o, std::unique_ptr<BattleLog> log, Backends b)
+  Session(const Options& o, std::unique_ptr<BattleLog> log,
+          std::unique_ptr<platform::FrameStats> frameStats, Backends b)
       : battleLog(std::move(log)),
+        stats(std::move(frameStats)),
         backends(std::move(b)),
         folder(platform::resolveDataFolder(o.dataDir)),
         lock(folder),
@@ -134,9 +137,11 @@ struct Session {
 
   void printSummary() const {
     if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
+    if (stats) std::fputs(stats->summary(platform::peakResidentBytes()).c_str(), stdout);
   }
 
   std::unique_ptr<BattleLog> battleLog;
+  std::unique_ptr<platform::FrameStats> stats;
   Backends backends;
   std::string folder;
   platform::FolderLock lock;
@@ -151,10 +156,16 @@ struct Session {
 };
 
 int play(const Options& o, std::unique_ptr<BattleLog> battleLog) {
-  const platform::RunOptions run = runOptions(o);
+  platform::RunOptions run = runOptions(o);
+  std::unique_ptr<platform::FrameStats> stats;
+  if (o.stats) {
+    stats = std::make_unique<platform::FrameStats>();
+    run.stats = stats.get();
+  }
   if (o.screenshot) checkScreenshotPath(*o.screenshot);
   Backends backends(o, run);
-  auto session = std::make_shared<Session>(o, std::move(battleLog), std::move(backends));
+  auto session =
+      std::make_shared<Session>(o, std::move(battleLog), std::move(stats), std::move(backends));
   if (platform::HeadlessBackend* headless = session->backends.headless.get()) {
     const int code = headless->run(session->scene, run);
     session->printSummary();

@@ -274,6 +274,26 @@ TEST_F(RenderTest, DemoSceneShowsEveryDrawableWhereItBelongs) {
   EXPECT_TRUE(near(half, expect, 6)) << "half alpha group: " << str(half) << " vs " << str(expect);
 }
 
+TEST_F(RenderTest, ALineBlendsFromItsStartColourToItsEndColourAlongItself) {
+  // Diagonal, so that the colours must follow the line and not the screen's axes.
+  auto* line = scene.createObject("line")->addComponent<LineRenderer>();
+  line->setPosition(0, {-2.0f, -2.0f, 0.0f});
+  line->setPosition(1, {2.0f, 2.0f, 0.0f});
+  line->width = 0.2f;
+  line->startColor = Color::rgba8(255, 0, 0);
+  line->endColor = Color::rgba8(0, 0, 255);
+  backend.step(scene);
+  Image img = backend.capture(scene);
+  EXPECT_TRUE(near(rgb(img, px(-1.9f), py(-1.9f)), {250, 0, 5}, 16))
+      << str(rgb(img, px(-1.9f), py(-1.9f)));
+  EXPECT_TRUE(near(rgb(img, px(0.0f), py(0.0f)), {128, 0, 128}, 16))
+      << str(rgb(img, px(0.0f), py(0.0f)));
+  EXPECT_TRUE(near(rgb(img, px(1.9f), py(1.9f)), {5, 0, 250}, 16))
+      << str(rgb(img, px(1.9f), py(1.9f)));
+  // Its width: 0.2 units is about 19 pixels across the line, nothing beyond.
+  EXPECT_FALSE(near(rgb(img, px(0.0f) + 12, py(0.0f) + 12), {128, 0, 128}, 40));
+}
+
 TEST_F(RenderTest, TheCameraAndItsShakeMoveTheWorldButNotTheUi) {
   sprite("dot", solid(20, 20, {}), {}, Color{});
   image(ui("corner", canvas(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {40, 40}), nullptr);

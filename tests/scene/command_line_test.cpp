@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -70,6 +71,38 @@ TEST(BattleLogOption, APathThatCannotBeWrittenFailsBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(dir / "missing")) << log;
   }
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace nimbrel
+
+namespace nimbrel {
+namespace {
+
+TEST(StatsOption, IsReadAndInTheUsageText) {
+  EXPECT_FALSE(parseCommandLine({"--headless"}).options.stats);
+  EXPECT_TRUE(parseCommandLine({"--headless", "--stats"}).options.stats);
+  EXPECT_NE(usageText().find("--stats"), std::string::npos);
+}
+
+// The program itself, as a player would run it: the summary comes at exit, on standard output.
+TEST(StatsOption, ThePlayerSeesFrameTimesDrawingMemoryAndRendererAtExit) {
+  std::string pattern = (fs::temp_directory_path() / "nimbrel-stats-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  fs::path dir = pattern;
+  std::string command = std::string(NIMBREL_BINARY) + " --headless --frames 3 --stats --data-dir " +
+                        (dir / "data").string() + " --screenshot " + (dir / "s.png").string() +
+                        " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    EXPECT_EQ(pclose(p), 0);
+  }
+  fs::remove_all(dir);
+  for (const char* line : {"frames: 3\n", "frame time: median ", "99th percentile ",
+                           "drawing: ", "peak memory: ", "renderer: software (offscreen)\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/art.h"
 #include "scene/content/bullets.h"
 #include "scene/content/canvas.h"
 #include "scene/content/effects.h"
@@ -23,19 +24,16 @@ using platform::AudioClipPtr;
 using platform::Image;
 using platform::SpritePtr;
 
-// Making everything takes a moment, so every test shares one set.
+// Every test reads the shared art, which comes from the build's cache once made (the Art
+// test holds that to be texel for texel what the generators make).
 struct Everything {
-  std::vector<SpritePtr> heroes = heroSkins();
-  std::vector<SpritePtr> bullets = bulletSprites();
-  std::vector<SpritePtr> enemyBullets{enemyBulletSprite(1), enemyBulletSprite(2),
-                                      enemyBulletSprite(3)};
-  std::vector<std::vector<SpritePtr>> enemies = [] {
-    std::vector<std::vector<SpritePtr>> all;
-    for (int k = 0; k < kEnemyKinds; ++k) all.push_back(enemySheet(k));
-    return all;
-  }();
-  std::vector<AudioClipPtr> sounds = soundEffects();
-  std::vector<AudioClipPtr> music = musicTracks();
+  const layout::Art& a = layout::art();
+  std::vector<SpritePtr> heroes = a.heroSkins;
+  std::vector<SpritePtr> bullets = a.heroBullets;
+  std::vector<SpritePtr> enemyBullets{a.enemyBullets[1], a.enemyBullets[2], a.enemyBullets[3]};
+  std::vector<std::vector<SpritePtr>> enemies{a.enemySheets.begin(), a.enemySheets.end()};
+  std::vector<AudioClipPtr> sounds = a.sounds;
+  std::vector<AudioClipPtr> music = a.music;
 };
 
 const Everything& everything() {

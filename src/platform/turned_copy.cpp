@@ -1,0 +1,179 @@
+#include "platform/turned_copy.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nimbrel::platform {
+
+namespace {
+
+// Two 8-bit channels at a time (bits 0-7 and 16-23), each times k / 255, rounded.
+inline uint32_t scalePair(uint32_t pair, uint32_t k) {
+  uint32_t x = pair * k + 0x00800080u;
+  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// All four channels times k / 255.
+inline uint32_t scale(uint32_t p, uint32_t k) {
+  return scalePair(p & 0x00FF00FFu, k) | (scalePair((p >> 8) & 0x00FF00FFu, k) << 8);
+}
+
+// A premultiplied texel over the pixel: the same sums SDL's blend makes with straight alpha,
+// srcRGB * srcA + dstRGB * (1 - srcA) and srcA + dstA * (1 - srcA), in two multiplies.
+inline uint32_t over(uint32_t dst, uint32_t src) {
+  return src + scale(dst, 255 - (src >> 24));
+}
+
+// a * b / 255, rounded, for a and b in 0..255.
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+  uint32_t x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// What a tint multiplies each premultiplied channel by: its colour times its opacity.
+struct Tint {
+  uint32_t r, g, b, a;
+  explicit Tint(const TurnedCopy& c)
+      : r(mul255(c.tintR, c.tintA)),
+        g(mul255(c.tintG, c.tintA)),
+        b(mul255(c.tintB, c.tintA)),
+        a(c.tintA) {}
+  uint32_t operator()(uint32_t p) const {
+    return (mul255(p >> 24, a) << 24) | (mul255((p >> 16) & 255, r) << 16) |
+           (mul255((p >> 8) & 255, g) << 8) | mul255(p & 255, b);
+  }
+};
+
+// The columns [lo, hi) of a row whose source position start + i * step lies in [0, end);
+// inverse is 1 / step, worked out once for all rows.
+void keepInside(float start, float step, float inverse, float end, float& lo, float& hi) {
+  if (step == 0.0f) {
+    if (start < 0.0f || start >= end) hi = lo;
+    return;
+  }
+  float a = -start * inverse, b = (end - start) * inverse;
+  if (step > 0.0f) {
+    lo = std::max(lo, std::ceil(a));
+    hi = std::min(hi, std::ceil(b));
+  } else {
+    lo = std::max(lo, std::floor(b) + 1.0f);
+    hi = std::min(hi, std::floor(a) + 1.0f);
+  }
+}
+
+struct Span {
+  int x0, y0, x1, y1;  // target pixels worth visiting, ends excluded
+};
+
+// The turned rectangle's bounds, cut to the writable part.
+Span spanOf(const PixelTarget& t, const TurnedCopy& c, float cs, float sn) {
+  const float xs[4] = {c.x, c.x + c.w, c.x, c.x + c.w};
+  const float ys[4] = {c.y, c.y, c.y + c.h, c.y + c.h};
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    float dx = xs[i] - c.pivotX, dy = ys[i] - c.pivotY;
+    float px = c.pivotX + dx * cs - dy * sn, py = c.pivotY + dx * sn + dy * cs;
+    minX = std::min(minX, px), maxX = std::max(maxX, px);
+    minY = std::min(minY, py), maxY = std::max(maxY, py);
+  }
+  return {std::max(t.clipX0, int(std::floor(minX))), std::max(t.clipY0, int(std::floor(minY))),
+          std::min(t.clipX1, int(std::ceil(maxX))), std::min(t.clipY1, int(std::ceil(maxY)))};
+}
+
+// One row of the copy: the texels under pixels [lo, hi), stepping through the source in 16.16
+// fixed point. A texel that rounding puts a hair outside the part is skipped.
+void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int hi, float u0,
+             float v0, float du, float dv, const Tint* tint) {
+  auto fixed = [](float f) { return int64_t(std::lround(double(f) * 65536.0)); };
+  const int64_t su = fixed(du), sv = fixed(dv);
+  int64_t u = fixed(u0) + su * lo, v = fixed(v0) + sv * lo;
+  const uint32_t* base = img.pixels.data() + size_t(c.srcY) * size_t(img.width) + size_t(c.srcX);
+  const size_t stride = size_t(img.width);
+  // No branch on the texel's opacity: edges of turned pictures would mispredict it half the
+  // time, and "over" leaves the pixel as it was for a clear texel anyway.
+  if (su == 65536 && sv == 0 && !tint) {
+    // Upright at its own size: one source row, read straight along; simple enough for the
+    // compiler to do several pixels a step.
+    int iv = int(v >> 16), iu = int(u >> 16);
+    if (unsigned(iv) >= unsigned(c.srcH)) return;
+    int from = std::max(lo, lo - iu), to = std::min(hi, lo + (c.srcW - iu));
+    const uint32_t* src = base + size_t(iv) * stride + (iu - lo);
+    for (int i = from; i < to; ++i) row[i] = over(row[i], src[i]);
+    return;
+  }
+  for (int i = lo; i < hi; ++i, u += su, v += sv) {
+    int iu = int(u >> 16), iv = int(v >> 16);
+    if (unsigned(iu) >= unsigned(c.srcW) || unsigned(iv) >= unsigned(c.srcH)) continue;
+    uint32_t texel = base[size_t(iv) * stride + size_t(iu)];
+    row[i] = over(row[i], tint ? (*tint)(texel) : texel);
+  }
+}
+
+}  // namespace
+
+Image premultiplied(const Image& straight) {
+  Image out(straight.width, straight.height);
+  std::transform(straight.pixels.begin(), straight.pixels.end(), out.pixels.begin(),
+                 [](uint32_t p) { return (p & 0xFF000000u) | scale(p & 0x00FFFFFFu, p >> 24); });
+  return out;
+}
+
+Image shrunk(const Image& picture, int w, int h) {
+  constexpr int kSamples = 4;  // a side: 16 samples a pixel
+  Image out(std::max(1, w), std::max(1, h));
+  float kx = float(picture.width) / float(out.width),
+        ky = float(picture.height) / float(out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < kSamples; ++j)
+        for (int i = 0; i < kSamples; ++i) {
+          int sx = std::min(picture.width - 1, int((float(x) + (float(i) + 0.5f) / kSamples) * kx));
+          int sy =
+              std::min(picture.height - 1, int((float(y) + (float(j) + 0.5f) / kSamples) * ky));
+          uint32_t p = picture.at(sx, sy);
+          for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 255;
+        }
+      uint32_t p = 0;
+      for (int c = 0; c < 4; ++c)
+        p |= ((sum[c] + kSamples * kSamples / 2) / (kSamples * kSamples)) << (8 * c);
+      out.at(x, y) = p;
+    }
+  return out;
+}
+
+void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
+  const Image* img = c.source;
+  if (!img || c.srcW <= 0 || c.srcH <= 0) return;
+  // Far outside any target, or too thin to cover a pixel: nothing to draw, and the integer
+  // conversions below stay in range.
+  auto sane = [](float v) { return std::fabs(v) < 1e6f; };
+  if (!(c.w >= 1e-3f) || !(c.h >= 1e-3f) || !sane(c.x) || !sane(c.y) || !sane(c.w) || !sane(c.h) ||
+      !sane(c.pivotX) || !sane(c.pivotY) || !sane(c.degrees))
+    return;
+  float rad = c.degrees * 3.14159265f / 180.0f;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  float ku = float(c.srcW) / c.w, kv = float(c.srcH) / c.h;  // texels per target pixel
+  Span s = spanOf(t, c, cs, sn);
+  const Tint tint(c);
+  const bool plain = (c.tintR & c.tintG & c.tintB & c.tintA) == 255;
+  // Each step right moves the source position by a fixed amount; a flip mirrors it.
+  const float du = (c.flipX ? -cs : cs) * ku, dv = (c.flipY ? sn : -sn) * kv;
+  const float invDu = du != 0.0f ? 1.0f / du : 0.0f, invDv = dv != 0.0f ? 1.0f / dv : 0.0f;
+  for (int y = s.y0; y < s.y1; ++y) {
+    // Undo the turn for the first pixel centre of the row.
+    float dx = float(s.x0) + 0.5f - c.pivotX, dy = float(y) + 0.5f - c.pivotY;
+    float u0 = (c.pivotX + dx * cs + dy * sn - c.x) * ku;
+    float v0 = (c.pivotY - dx * sn + dy * cs - c.y) * kv;
+    if (c.flipX) u0 = float(c.srcW) - u0;
+    if (c.flipY) v0 = float(c.srcH) - v0;
+    float lo = 0.0f, hi = float(s.x1 - s.x0);
+    keepInside(u0, du, invDu, float(c.srcW), lo, hi);
+    keepInside(v0, dv, invDv, float(c.srcH), lo, hi);
+    if (lo >= hi) continue;
+    drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
+            plain ? nullptr : &tint);
+  }
+}
+
+}  // namespace nimbrel::platform

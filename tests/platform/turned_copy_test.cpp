@@ -1,0 +1,138 @@
+#include "platform/turned_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace nimbrel::platform {
+namespace {
+
+// A 3 x 2 picture whose every texel differs, so any misplaced texel shows.
+Image letters() {
+  Image img(3, 2);
+  const uint32_t v[6] = {0xFF100000u, 0xFF200000u, 0xFF300000u,
+                         0xFF000010u, 0xFF000020u, 0xFF000030u};
+  for (int i = 0; i < 6; ++i) img.pixels[size_t(i)] = v[i];
+  return img;
+}
+
+struct Target {
+  Image img{8, 8, 0xFF000000u};
+  PixelTarget view() { return {img.pixels.data(), 8, 8, 8, 0, 0, 8, 8}; }
+};
+
+// Each case places the 3 x 2 picture at (2, 2) and says which source texel (index into
+// letters(), -1 for untouched) each target pixel of rows 1..5, columns 1..5 shows.
+struct Case {
+  std::string name;
+  float degrees;
+  bool flipX, flipY;
+  std::vector<std::string> rows;  // digits are source indices, '.' untouched
+};
+
+TEST(TurnedCopy, PutsEveryTexelWhereTheTurnOrFlipTakesIt) {
+  const std::vector<Case> cases = {
+      {"upright", 0.0f, false, false, {".....", ".012.", ".345.", ".....", "....."}},
+      {"flipped across", 0.0f, true, false, {".....", ".210.", ".543.", ".....", "....."}},
+      {"flipped over", 0.0f, false, true, {".....", ".345.", ".012.", ".....", "....."}},
+      {"half turn", 180.0f, false, false, {".....", "543..", "210..", ".....", "....."}},
+      // Turns are about (3, 3); a quarter turn clockwise stands the left column on top.
+      {"quarter turn", 90.0f, false, false, {".....", ".30..", ".41..", ".52..", "....."}},
+  };
+  Image src = letters();
+  for (const Case& c : cases) {
+    Target t;
+    TurnedCopy copy;
+    copy.source = &src;
+    copy.srcW = 3, copy.srcH = 2;
+    copy.x = 2.0f, copy.y = 2.0f, copy.w = 3.0f, copy.h = 2.0f;
+    copy.pivotX = 3.0f, copy.pivotY = 3.0f;
+    copy.degrees = c.degrees, copy.flipX = c.flipX, copy.flipY = c.flipY;
+    drawTurnedCopy(t.view(), copy);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        char want = c.rows[size_t(y)][size_t(x)];
+        uint32_t expected = want == '.' ? 0xFF000000u : src.pixels[size_t(want - '0')];
+        EXPECT_EQ(t.img.at(x + 1, y + 1), expected) << c.name << " at " << x + 1 << "," << y + 1;
+      }
+  }
+}
+
+TEST(TurnedCopy, ScalesBlendsTintsAndKeepsToTheClip) {
+  Image src(2, 2, premultiplied(Image(1, 1, 0x80FF0000u)).pixels[0]);  // half-clear red
+  Target t;
+  TurnedCopy copy;
+  copy.source = &src;
+  copy.srcW = 2, copy.srcH = 2;
+  copy.x = 0.0f, copy.y = 0.0f, copy.w = 8.0f, copy.h = 8.0f;  // four times as large
+  copy.pivotX = 4.0f, copy.pivotY = 4.0f;
+  PixelTarget view = t.view();
+  view.clipX1 = 6;  // columns 6 and 7 stay as they were
+  drawTurnedCopy(view, copy);
+  // Half red over opaque black, as SDL's blend gives: about 0x80 red, alpha stays full.
+  EXPECT_EQ(t.img.at(0, 0), 0xFF800000u);
+  EXPECT_EQ(t.img.at(5, 7), 0xFF800000u);
+  EXPECT_EQ(t.img.at(6, 0), 0xFF000000u);
+  EXPECT_EQ(t.img.at(7, 7), 0xFF000000u);
+
+  // A tint halves the opacity once more and takes away all green and blue.
+  Image white(1, 1, 0xFFFFFFFFu);
+  Target u;
+  copy.source = &white;
+  copy.srcW = 1, copy.srcH = 1;
+  copy.tintR = 255, copy.tintG = 0, copy.tintB = 0, copy.tintA = 128;
+  drawTurnedCopy(u.view(), copy);
+  EXPECT_EQ(u.img.at(3, 3), 0xFF800000u);
+}
+
+TEST(TurnedCopy, DrawsNothingForRectanglesOutOfAllReason) {
+  struct Case {
+    std::string name;
+    float x, w, pivotX;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"no width", 2.0f, 0.0f, 3.0f},    {"negative width", 2.0f, -3.0f, 3.0f},
+      {"far away", 1e20f, 3.0f, 1e20f},  {"infinite", inf, 3.0f, 3.0f},
+      {"not a number", nan, 3.0f, 3.0f}, {"infinitely wide", 2.0f, inf, 3.0f},
+  };
+  Image src = letters();
+  for (const Case& c : cases) {
+    Target t;
+    TurnedCopy copy;
+    copy.source = &src;
+    copy.srcW = 3, copy.srcH = 2;
+    copy.x = c.x, copy.y = 2.0f, copy.w = c.w, copy.h = 2.0f;
+    copy.pivotX = c.pivotX, copy.pivotY = 3.0f;
+    copy.degrees = 30.0f;
+    drawTurnedCopy(t.view(), copy);
+    EXPECT_EQ(t.img.pixels, Target().img.pixels) << c.name;
+  }
+}
+
+TEST(TurnedCopy, PremultipliesEachColourByItsOpacity) {
+  Image straight(3, 1);
+  straight.pixels = {0xFFFF8040u, 0x80FF8040u, 0x00FFFFFFu};
+  Image pm = premultiplied(straight);
+  EXPECT_EQ(pm.pixels[0], 0xFFFF8040u);
+  EXPECT_EQ(pm.pixels[1], 0x80804020u);
+  EXPECT_EQ(pm.pixels[2], 0x00000000u);
+}
+
+TEST(TurnedCopy, ShrinkingAveragesWhatEachPixelCovers) {
+  // A 4 x 2 picture: white and clear halves on the left, solid red on the right.
+  Image img(4, 2);
+  img.pixels = {0xFFFFFFFFu, 0x00000000u, 0xFFFF0000u, 0xFFFF0000u,
+                0x00000000u, 0xFFFFFFFFu, 0xFFFF0000u, 0xFFFF0000u};
+  Image small = shrunk(img, 2, 1);
+  ASSERT_EQ(small.width, 2);
+  ASSERT_EQ(small.height, 1);
+  EXPECT_EQ(small.pixels[0], 0x80808080u);  // half covered, premultiplied white
+  EXPECT_EQ(small.pixels[1], 0xFFFF0000u);  // solid stays solid
+}
+
+}  // namespace
+}  // namespace nimbrel::platform

@@ -1,0 +1,17 @@
+# Writes OUT, a header naming the version of the art generators: a hash of their sources, so
+# that art cached by another build is never taken for this one's. Rewritten only on a change.
+set(sum "")
+string(REPLACE "|" ";" FILES "${FILES}")
+foreach(f IN LISTS FILES)
+  file(SHA256 "${f}" h)
+  string(APPEND sum "${h}")
+endforeach()
+string(SHA256 version "${sum}")
+string(SUBSTRING "${version}" 0 24 version)
+set(text "#pragma once\n#define NIMBREL_ART_VERSION \"${version}\"\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUT}" "${text}")
+endif()
