@@ -234,17 +234,14 @@ std::string row(int i, const SpawnPoint& p) {
   return buf;
 }
 
+// In NIMBREL_SHARED_DIR when it is set, otherwise in the folder the build was configured with
+// (NIMBREL_BENCH_DATA_DIR).
 std::filesystem::path findSpawnTable() {
-  const char* name = "bench/reference-battle-spawns.csv";
-  std::vector<std::filesystem::path> candidates;
-  if (const char* dir = std::getenv("NIMBREL_SHARED_DIR")) candidates.emplace_back(dir);
-  auto here = std::filesystem::path(__FILE__).parent_path();
-  candidates.push_back(here / ".." / ".." / "shared");
-  candidates.push_back(here / ".." / "shared");
-  candidates.emplace_back("/work/shared");
-  for (const auto& c : candidates)
-    if (std::filesystem::exists(c / name)) return c / name;
-  return {};
+  const char* dir = std::getenv("NIMBREL_SHARED_DIR");
+  const std::filesystem::path table =
+      std::filesystem::path(dir && *dir ? dir : NIMBREL_BENCH_DATA_DIR) / "bench" /
+      "reference-battle-spawns.csv";
+  return std::filesystem::exists(table) ? table : std::filesystem::path();
 }
 
 struct ExpectedRows {
@@ -352,8 +349,10 @@ std::string checkTally(const Tally& t) {
   return err.str();
 }
 
+// On standard error: standard output carries the benchmark's own report, often as JSON.
 void printTally(const char* variant, const Tally& t, double cpuMsPerFrame, double wallMsPerFrame) {
-  std::printf(
+  std::fprintf(
+      stderr,
       "[%s] steps %lld, fired %lld hero + %lld enemy, enemy hits %lld (1950), hero hits %lld "
       "(5920), peak %d (454), left %lld hero + %lld enemy, alive at end %d + %d, pool growth "
       "%lld; %.3f CPU ms/frame, %.3f wall ms/frame\n",
@@ -410,7 +409,7 @@ void ReferenceBattle(benchmark::State& state, const char* variant,
   state.counters["hero_hits"] = double(last.heroHits);
   state.counters["peak"] = double(last.peak);
   printTally(variant, last, cpuMs, wallMs);
-  std::printf("  spawn positions checked against %s\n", source.c_str());
+  std::fprintf(stderr, "  spawn positions checked against %s\n", source.c_str());
 }
 
 BENCHMARK_CAPTURE(ReferenceBattle, tree, "broadphase tree (default)", &makeBox2dPhysicsWorld)

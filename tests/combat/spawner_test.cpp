@@ -235,7 +235,7 @@ TEST_F(SpawnerTest, ADisabledSpawnerReleasesNoPendingEnemy) {
 TEST_F(SpawnerTest, SpawningWaitsForTheProgressBarLayout) {
   GameObject* bar = scene.createObject("Bar");
   for (int i = 0; i < 4; ++i) {
-    GameObject* c = scene.createObject("c" + std::to_string(i), bar);
+    GameObject* c = scene.createObject(std::string("c").append(std::to_string(i)), bar);
     c->addComponent<platform::RectTransform>();
     scene.createObject("label", c)->addComponent<platform::UIText>();
   }

@@ -139,7 +139,10 @@ TEST_P(PlayWithEnergy, ABattleCostsTwoEnergy) {
 
 INSTANTIATE_TEST_SUITE_P(Energy, PlayWithEnergy,
                          ::testing::Values(EnergyCase{0, false}, EnergyCase{1, false},
-                                           EnergyCase{2, true}, EnergyCase{3, true}));
+                                           EnergyCase{2, true}, EnergyCase{3, true}),
+                         [](const auto& info) {
+                           return "Energy" + std::to_string(info.param.energy);
+                         });
 
 TEST(App, ThePlayRoutineCoversTheHubUntilTheBattleIsUp) {
   GameWorld w;
@@ -225,7 +228,10 @@ TEST_P(HubReturn, OffersTheSuspendedEarnings) {
 
 INSTANTIATE_TEST_SUITE_P(Amounts, HubReturn,
                          ::testing::Values(SuspendedCase{0, nullptr}, SuspendedCase{1, "1"},
-                                           SuspendedCase{1500, "1.5k"}));
+                                           SuspendedCase{1500, "1.5k"}),
+                         [](const auto& info) {
+                           return "Suspended" + std::to_string(info.param.suspended);
+                         });
 
 class Reminders : public ::testing::TestWithParam<bool> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "economy/data.h"
 #include "flow/gameover_controller.h"
 #include "flow/pause_controller.h"
@@ -153,6 +155,11 @@ TEST(GameController, ANewBattleOffersTheReviveAgain) {
 // What happens first and what follows within the 1 s wait after it.
 enum class End { Loss, Win, LossThenWin, WinThenLoss };
 
+std::string endName(End e) {
+  const char* names[] = {"Loss", "Win", "LossThenWin", "WinThenLoss"};
+  return names[int(e)];
+}
+
 struct EndCase {
   End events;
   bool revive;  // the offer appears
@@ -190,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, EndOfBattle,
                          ::testing::Values(EndCase{End::Loss, true, false},
                                            EndCase{End::Win, false, true},
                                            EndCase{End::LossThenWin, false, true},
-                                           EndCase{End::WinThenLoss, false, true}));
+                                           EndCase{End::WinThenLoss, false, true}),
+                         [](const auto& info) { return endName(info.param.events); });
 
 class PauseAndResume : public ::testing::TestWithParam<bool> {};
 
@@ -225,6 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Boost, PauseAndResume, ::testing::Values(false, true),
 // Where the focus is lost, and how many pause overlays exist afterwards.
 enum class Where { Running, Tutorial, Pause, EndWait, Hub };
 
+std::string whereName(Where w) {
+  const char* names[] = {"Running", "Tutorial", "Pause", "EndWait", "Hub"};
+  return names[int(w)];
+}
+
 struct FocusCase {
   Where where;
   int pauseOverlays;
@@ -256,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Places, FocusLoss,
                          ::testing::Values(FocusCase{Where::Running, 1},
                                            FocusCase{Where::Tutorial, 0},
                                            FocusCase{Where::Pause, 1}, FocusCase{Where::EndWait, 0},
-                                           FocusCase{Where::Hub, 0}));
+                                           FocusCase{Where::Hub, 0}),
+                         [](const auto& info) { return whereName(info.param.where); });
 
 struct FooterCase {
   int level;
@@ -290,7 +304,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, Footer,
                          ::testing::Values(FooterCase{9, false, false, false},
                                            FooterCase{9, true, true, true},
                                            FooterCase{10, false, true, false},
-                                           FooterCase{11, true, true, false}));
+                                           FooterCase{11, true, true, false}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level) +
+                                  (info.param.secondBefore ? "SecondShown" : "SecondHidden");
+                         });
 
 }  // namespace
 }  // namespace nimbrel

@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     Amounts, Collect,
     ::testing::Values(CollectCase{0, 0, "0", 0, 15, 19}, CollectCase{1000, 0, "1k", 0, 15, 19},
                       CollectCase{1000, 3, "1k", 2000, 30, 39}, CollectCase{1000, 1, "1k", 0, 0, 0},
-                      CollectCase{1000, 5, "1k", 4000, 60, 79}, CollectCase{0, 3, "0", 0, 30, 39}));
+                      CollectCase{1000, 5, "1k", 4000, 60, 79}, CollectCase{0, 3, "0", 0, 30, 39}),
+    [](const auto& info) {
+      return "Earned" + std::to_string(info.param.earned) +
+             (info.param.times == 0 ? std::string("Plain")
+                                    : "Times" + std::to_string(info.param.times));
+    });
 
 TEST(GameoverController, TheTimesThreeControlCollectsThreeTimesInAll) {
   GameWorld w;

@@ -51,11 +51,11 @@ TEST_P(RateUsOffer, ComesEachTimeTheHubBecomesActiveOnItsLevels) {
   EXPECT_EQ(Data::gameLevel, GetParam().level);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RateUsOffer,
-                         ::testing::Values(RateCase{3, false}, RateCase{4, true},
-                                           RateCase{5, false}, RateCase{8, true},
-                                           RateCase{49, false}, RateCase{50, true},
-                                           RateCase{51, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RateUsOffer,
+    ::testing::Values(RateCase{3, false}, RateCase{4, true}, RateCase{5, false}, RateCase{8, true},
+                      RateCase{49, false}, RateCase{50, true}, RateCase{51, false}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(RateUsController, RateOpensTheStorePageAndCloses) {
   GameWorld w;

@@ -12,6 +12,7 @@
 #include "flow_world.h"
 #include "hero/progress_bar.h"
 #include "platform/ui.h"
+#include "support/temp_dir.h"
 
 namespace nimbrel {
 namespace {
@@ -21,6 +22,8 @@ using testing::GameWorld;
 using testing::killLastEnemy;
 using testing::launchAt;
 using testing::loseHero;
+using testing::screenshotFile;
+using testing::TempDir;
 
 // Each screen a player meets in the flow, set up the way play reaches it.
 struct Screen {
@@ -134,8 +137,8 @@ class FlowScreens : public ::testing::TestWithParam<Screen> {};
 TEST_P(FlowScreens, AreSavedAndNoLabelOverflowsItsBox) {
   GameWorld w(5);
   GetParam().reach(w);
-  std::filesystem::create_directories("/tmp/nimbrel-shots");
-  const std::string path = std::string("/tmp/nimbrel-shots/flow-") + GetParam().name + ".png";
+  TempDir folder;
+  const std::string path = screenshotFile(folder, std::string("flow-") + GetParam().name + ".png");
   ASSERT_TRUE(w.backend().screenshot(w.scene(), path));
   EXPECT_EQ(overflowingLabels(w), "");
 }

@@ -20,6 +20,7 @@
 #include "platform/audio_source.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "support/temp_dir.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(AudioMixerTest, GroupGainIsTheProductOfItsChain) {
       {NAN, 0, 0, 0, 0, 0},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.master << " / " << r.music << " / " << r.sound);
+    SCOPED_TRACE(::testing::Message() << r.master << " / " << r.music << " / " << r.sound);
     ASSERT_TRUE(mixer.setFloat("MasterVolume", r.master));
     ASSERT_TRUE(mixer.setFloat("MusicVolume", r.music));
     ASSERT_TRUE(mixer.setFloat("SoundVolume", r.sound));
@@ -268,10 +269,10 @@ TEST(AudioDevice, FallsBackToSilenceWithOneInfoLine) {
 
 // SDL's disk driver writes the mixed stream to a file at the pace of a real device.
 TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("nimbrel-disk-audio-" + std::to_string(::getpid()) + ".raw");
+  const nimbrel::testing::TempDir folder("nimbrel-disk-audio");
+  const std::string path = folder.file("mixed.raw");
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
+  ScopedEnv file("SDL_DISKAUDIOFILE", path);
   auto device = openAudioDevice();
   if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
   {
@@ -295,7 +296,6 @@ TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
 
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   int peak = 0;

@@ -26,6 +26,7 @@
 #include "platform/memory_settings_store.h"
 #include "services/notification_system.h"
 #include "support/game_world.h"
+#include "support/temp_dir.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -133,7 +134,8 @@ TEST_F(DesktopNotificationsTest, SchedulingWritesNothingAboveDebug) {
   Log::setQuiet(false);
   Log::setVerbose(false);
   ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 12; ++i) notifications.schedule(reminder(2 + i, "r" + std::to_string(i)));
+  for (int i = 0; i < 12; ++i)
+    notifications.schedule(reminder(2 + i, std::string("r").append(std::to_string(i))));
   const std::string printed = ::testing::internal::GetCapturedStderr();
   Log::setQuiet(true);
   EXPECT_EQ(printed, "");
@@ -240,16 +242,14 @@ class PrivateBusTest : public ::testing::Test {
     auto a = bus_->readLine();
     ASSERT_TRUE(a.has_value()) << "the bus did not start";
     address = *a;
-    folder = fs::temp_directory_path() / ("nimbrel-dbus-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
+    own_.emplace("nimbrel-dbus");
+    folder = own_->path();
   }
   std::string address;
   fs::path folder;
 
  private:
+  std::optional<nimbrel::testing::TempDir> own_;
   std::optional<Child> bus_;
 };
 
@@ -324,8 +324,8 @@ class ScopedEnv {
 };
 
 TEST(DbusReminderDisplay, FindsTheSessionBusWithoutStartingOne) {
-  const fs::path runtime = fs::temp_directory_path() / ("nimbrel-run-" + std::to_string(getpid()));
-  fs::create_directories(runtime);
+  const nimbrel::testing::TempDir own("nimbrel-run");
+  const fs::path& runtime = own.path();
   {
     ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/somewhere/bus");
     ScopedEnv dir("XDG_RUNTIME_DIR", runtime.c_str());
@@ -345,7 +345,6 @@ TEST(DbusReminderDisplay, FindsTheSessionBusWithoutStartingOne) {
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
   EXPECT_EQ(DbusReminderDisplay::sessionBusAddress(), "unix:path=" + socketPath);
   close(s);
-  fs::remove_all(runtime);
 }
 
 // The sockets this process has open, by inode.
@@ -360,9 +359,8 @@ std::set<std::string> openSockets() {
 }
 
 TEST(DesktopServices, AnalyticsAreLinesOfALocalFileAndNothingIsSent) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("nimbrel-analytics-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const nimbrel::testing::TempDir own("nimbrel-analytics");
+  const fs::path& folder = own.path();
   MemorySettingsStore store;
   FakeClock clock(1798192800.0);  // 2026-12-25T10:00:00Z
   {
@@ -393,14 +391,13 @@ TEST(DesktopServices, AnalyticsAreLinesOfALocalFileAndNothingIsSent) {
             "2026-12-25T10:00:00Z app-events initialise\n"
             "2026-12-25T10:00:00Z app activation\n"
             "2026-12-25T10:01:01Z app activation\n");
-  fs::remove_all(folder);
 }
 
 TEST(DesktopServices, TheFrameHookShowsDueRemindersOfAHeadlessRunInTheLog) {
   MemorySettingsStore store;
   FakeClock clock;
-  const fs::path folder = fs::temp_directory_path() / ("nimbrel-ds-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const nimbrel::testing::TempDir own("nimbrel-ds");
+  const fs::path& folder = own.path();
   {
     DesktopServices device(folder.string(), store, /*headless=*/true, &clock);
     Services s = device.services();
@@ -411,7 +408,6 @@ TEST(DesktopServices, TheFrameHookShowsDueRemindersOfAHeadlessRunInTheLog) {
     s.everyFrame();
     EXPECT_TRUE(log.contains("reminder: Monsters are here! — message of Monsters are here!"));
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
+#include "support/temp_dir.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -210,7 +211,9 @@ class RenderTest : public ::testing::Test {
 TEST_F(RenderTest, DemoSceneShowsEveryDrawableWhereItBelongs) {
   buildDemo();
   backend.step(scene);
-  ASSERT_TRUE(backend.screenshot(scene, "/tmp/nimbrel_render_demo.png"));
+  nimbrel::testing::TempDir folder;
+  ASSERT_TRUE(
+      backend.screenshot(scene, nimbrel::testing::screenshotFile(folder, "render-demo.png")));
   Image img = backend.capture(scene);
   ASSERT_EQ(img.width, 540);
   ASSERT_EQ(img.height, 960);
@@ -358,8 +361,8 @@ TEST(RendererScreenshot, RunSavesTheFrameAskedForAsPng) {
   options.frames = 3;
   options.width = 270;
   options.height = 480;
-  options.screenshotPath = "/tmp/nimbrel_render_run.png";
-  std::remove(options.screenshotPath.c_str());
+  nimbrel::testing::TempDir folder;
+  options.screenshotPath = folder.file("run.png");
   ASSERT_EQ(backend.run(scene, options), 0);
   Image png = Renderer::loadPng(options.screenshotPath);
   ASSERT_EQ(png.width, 270);

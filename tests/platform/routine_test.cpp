@@ -28,7 +28,7 @@ class Runner : public Component {
   }
   Routine frames(int n) {
     for (int i = 0; i < n; ++i) {
-      log.push_back("f" + std::to_string(i));
+      log.push_back(std::string("f").append(std::to_string(i)));
       co_await NextFrame{};
     }
   }

@@ -33,7 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  "5",
                                  "%E2%82%AC5"},                        // €
                       EscapeCase{"\xf0\x9f\x9a\x80", "%F0%9F%9A%80"},  // a rocket
-                      EscapeCase{"tab\there\nnew", "tab%09here%0Anew"}));
+                      EscapeCase{"tab\there\nnew", "tab%09here%0Anew"}),
+    [](const auto& info) {
+      // The escaped form with everything but letters and digits as "_".
+      std::string name = *info.param.escaped ? info.param.escaped : "Empty";
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 // Reads the form escape() writes: "+" is a blank, "%XX" a byte in upper-case hex.
 std::optional<std::string> unescape(const std::string& s) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "platform/sdl_backend.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -58,7 +60,8 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// A private X server on a free display, stopped with the test.
+// A private X server, stopped with the test. The server picks a free display itself and names
+// it on a pipe once it accepts clients, so runs at the same time never race for one.
 class Xvfb {
  public:
   static std::string binary() {
@@ -66,34 +69,40 @@ class Xvfb {
       if (exists(std::string(dir) + "Xvfb")) return std::string(dir) + "Xvfb";
     return "";
   }
-  bool start() {
-    for (int n = 91; n < 160; ++n) {
-      if (exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      std::vector<std::string> args{binary(),      display_,    "-screen", "0",
-                                    "720x1280x24", "-nolisten", "tcp"};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t quiet;
-      posix_spawn_file_actions_init(&quiet);
-      posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-      int rc = posix_spawn(&pid_, argv[0], &quiet, nullptr, argv.data(), environ);
-      posix_spawn_file_actions_destroy(&quiet);
-      if (rc != 0) return false;
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (int i = 0; i < 200; ++i) {
-        if (exists(socket)) return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // lost a race for the display
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-      stop();
+  /// Starts the server; empty on success, otherwise what went wrong.
+  std::string start() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe";
+    const int kChildFd = 3;
+    // Without -noreset the server restarts when its last client leaves and refuses the next
+    // window for a moment.
+    std::vector<std::string> args{binary(),      "-displayfd", std::to_string(kChildFd),
+                                  "-noreset",    "-screen",    "0",
+                                  "720x1280x24", "-nolisten",  "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kChildFd);  // dup2 drops the close-on-exec
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      return "cannot run " + args[0];
     }
-    return false;
+    std::string number = readDisplayNumber(fds[0]);
+    close(fds[0]);
+    if (number.empty()) {
+      stop();
+      return "Xvfb named no display within 20 s";
+    }
+    display_ = ":" + number;
+    return "";
   }
   void stop() {
     if (pid_ <= 0) return;
@@ -106,6 +115,22 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
  private:
+  // The digits the server writes once it is ready, up to its newline; empty if it ends first.
+  static std::string readDisplayNumber(int fd) {
+    std::string digits;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (read(fd, &c, 1) != 1) return "";  // the server ended without a display
+      if (c == '\n') return digits;
+      if (c < '0' || c > '9') return "";
+      digits += c;
+    }
+    return "";
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
@@ -256,8 +281,8 @@ TEST_F(DummyWindowTest, AFrameLimitEndsTheRunWithItsScreenshot) {
   SdlBackend backend;
   RunOptions o = options(270, 480);
   o.frames = 4;
-  o.screenshotPath = "/tmp/nimbrel_window_dummy.png";
-  std::remove(o.screenshotPath.c_str());
+  nimbrel::testing::TempDir folder;
+  o.screenshotPath = folder.file("window.png");
   EXPECT_EQ(backend.run(s.scene, o), 0);
   EXPECT_EQ(s.probe->updates, 4);
   EXPECT_FALSE(backend.isOpen());
@@ -288,7 +313,7 @@ TEST(Window, WithoutADisplayTheErrorNamesHeadless) {
 
 // Opens a window on the current display, draws the small scene and checks what came out;
 // returns what went wrong, or nothing.
-std::string windowRoundTrip() {
+std::string windowRoundTrip(const nimbrel::testing::TempDir& folder) {
   std::string wrong;
   auto check = [&](::testing::AssertionResult r, const std::string& what) {
     if (!r) wrong += what + ": " + r.message() + "\n";
@@ -316,8 +341,7 @@ std::string windowRoundTrip() {
   SmallScene again;
   o.frames = 5;
   o.screenshotFrame = 3;
-  o.screenshotPath = "/tmp/nimbrel_window_x11.png";
-  std::remove(o.screenshotPath.c_str());
+  o.screenshotPath = folder.file("window.png");
   if (SdlBackend().run(again.scene, o) != 0) wrong += "run did not exit 0\n";
   if (again.probe->updates != 5)
     wrong += "run made " + std::to_string(again.probe->updates) + " frames\n";
@@ -331,15 +355,17 @@ std::string windowRoundTrip() {
 TEST(Window, OpensOnARealXServerAndShowsTheScene) {
   if (Xvfb::binary().empty()) GTEST_SKIP() << "no Xvfb binary";
   Xvfb x;
-  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  const std::string failed = x.start();
+  ASSERT_EQ(failed, "") << "Xvfb did not start";
   EnvVar display("DISPLAY", x.display().c_str());
   EnvVar driver("SDL_VIDEODRIVER", nullptr);
   EnvVar wayland("WAYLAND_DISPLAY", nullptr);
+  nimbrel::testing::TempDir folder;
   // In a child process: the system's GL and D-Bus libraries keep allocations until the
   // process ends, which a sanitizer build's leak check would blame on the tests.
   EXPECT_EXIT(
       {
-        std::string wrong = windowRoundTrip();
+        std::string wrong = windowRoundTrip(folder);
         std::fputs(wrong.c_str(), stderr);
         std::fflush(stderr);
         _exit(wrong.empty() ? 0 : 1);
@@ -414,8 +440,8 @@ TEST(HeadlessBackend, TheScreenshotIsOfTheFrameAskedFor) {
   RunOptions o;
   o.frames = 4;
   o.screenshotFrame = 2;
-  o.screenshotPath = "/tmp/nimbrel_headless_frame2.png";
-  std::remove(o.screenshotPath.c_str());
+  nimbrel::testing::TempDir folder;
+  o.screenshotPath = folder.file("frame2.png");
   HeadlessBackend backend;
   EXPECT_EQ(backend.run(s.scene, o), 0);
   EXPECT_EQ(frame, 1);

@@ -9,6 +9,7 @@
 #include "flow/game_controller.h"
 #include "flow/tutorial.h"
 #include "support/game_world.h"
+#include "support/temp_dir.h"
 
 namespace nimbrel {
 namespace {
@@ -45,9 +46,10 @@ TEST_P(BattleScreens, ShowEnemiesShipAndBar) {
   bool enemies = w.until([&] { return w.scene().findObjectsOfType<Enemy>().size() >= 3; }, 20.0f);
   EXPECT_TRUE(enemies);
   w.seconds(1.5f);
-  std::filesystem::create_directories("/tmp/nimbrel-shots");
-  std::string path = "/tmp/nimbrel-shots/battle-" + std::to_string(GetParam().level) +
-                     (GetParam().boosted ? "-boost" : "") + ".png";
+  testing::TempDir folder;
+  std::string path =
+      testing::screenshotFile(folder, "battle-" + std::to_string(GetParam().level) +
+                                          (GetParam().boosted ? "-boost" : "") + ".png");
   ASSERT_TRUE(w.backend().screenshot(w.scene(), path));
   platform::Image img = w.backend().capture(w.scene());
   ASSERT_GT(img.width, 0);

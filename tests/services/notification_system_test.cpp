@@ -116,7 +116,8 @@ TEST_P(SendCount, ACountAboveSixBehavesAsSix) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(NotificationSystem, SendCount, ::testing::Values(7, 12, 1000));
+INSTANTIATE_TEST_SUITE_P(NotificationSystem, SendCount, ::testing::Values(7, 12, 1000),
+                         [](const auto& info) { return "Count" + std::to_string(info.param); });
 
 TEST_F(NotificationSystemTest, ShuffleKeepsEveryElementOnce) {
   for (size_t n : {0u, 1u, 2u, 12u, 257u}) {
