@@ -1,8 +1,6 @@
 // A damaged settings file: the bytes are read by SQLite into an in-memory database and written
 // to a file (as they are when SQLite cannot read them at all), then the game's store opens that
 // file and the real game starts on it, plays a few frames and goes away and back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,22 +20,14 @@
 #include "platform/scene.h"
 #include "platform/sqlite_image.h"
 #include "platform/sqlite_settings_store.h"
+#include "scene/art.h"
 #include "scene/game_scene.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace nimbrel;
-
-fs::path workFolder() {
-  std::string dir = (fs::temp_directory_path() / "nimbrel-store-fuzz-XXXXXX").string();
-  FUZZ_CHECK(::mkdtemp(dir.data()) != nullptr);
-  return dir;
-}
-
-void clear(const fs::path& folder) {
-  for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
-}
 
 void writeFile(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -89,15 +79,22 @@ void startOn(const fs::path& file) {
 
 }  // namespace
 
+// The game's pictures and sounds are made once per process and take seconds under the
+// sanitizers: made here, before the first input, they are not counted against its time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::Log::setQuiet(true);
+  nimbrel::layout::art();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Log::setQuiet(true);
-  static const fs::path folder = workFolder();
-  clear(folder);
-  const fs::path file = folder / "settings.db";
+  // A folder for each input, gone with it: a run that ends between inputs leaves nothing.
+  const nimbrel::testing::TempDir folder("nimbrel-store-fuzz");
+  const fs::path file = folder.path() / "settings.db";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // What SQLite cannot read at all is a damaged file too.
   if (!platform::writeDatabaseImage(bytes, file.string())) writeFile(file, bytes);
   startOn(file);
-  clear(folder);
   return 0;
 }
