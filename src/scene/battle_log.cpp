@@ -17,7 +17,7 @@ std::string BattleLog::row(const BattleRecord& r) {
   std::string s = std::to_string(r.level) + (r.won ? ",1," : ",0,") + std::to_string(r.reward) +
                   "," + std::to_string(r.money) + "," + std::to_string(r.heroLevel) + "," +
                   std::to_string(r.orbLevel) + "," + std::to_string(r.earningsLevel);
-  for (int64_t d : r.damage) s += "," + std::to_string(d);
+  for (int64_t d : r.damage) s.append(",").append(std::to_string(d));
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, ",%.2f", r.seconds);
   return s + seconds;
