@@ -165,11 +165,13 @@ int prepare(sqlite3* db, const char* sql, Statement& out) {
   return rc;
 }
 
-// Runs SQLite's quick check. Returns the SQLite result; `problem` gets the first finding
-// when the check ran but did not answer "ok".
-int quickCheck(sqlite3* db, std::string& problem) {
+// Runs SQLite's integrity check. Returns the SQLite result; `problem` gets the first finding
+// when the check ran but did not answer "ok". The quick check misses rows out of key order,
+// which then hide keys the store has just written; the whole check costs little on a file
+// this small.
+int integrityCheck(sqlite3* db, std::string& problem) {
   Statement check;
-  int rc = prepare(db, "PRAGMA quick_check", check);
+  int rc = prepare(db, "PRAGMA integrity_check", check);
   if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
     const std::string_view line = columnText(check.get(), 0);
@@ -475,10 +477,10 @@ OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
   // checks pass, whatever lies on disk stays as it is so it can be moved aside intact.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   std::string damage;
-  if (const int checkRc = quickCheck(raw, damage); checkRc != SQLITE_OK) {
+  if (const int checkRc = integrityCheck(raw, damage); checkRc != SQLITE_OK) {
     return failure(raw, checkRc, "checking it");
   }
-  if (!damage.empty()) return {OpenOutcome::Damaged, "quick check: " + damage};
+  if (!damage.empty()) return {OpenOutcome::Damaged, "integrity check: " + damage};
   // A file SQLite opened read-only is still read: what the player has is in it.
   readOnly = sqlite3_db_readonly(raw, "main") == 1;
   if (readOnly) readOnlyReason = saveFailureReason(SQLITE_READONLY, 0);
@@ -827,7 +829,7 @@ bool SqliteSettingsStore::fileIsSound(const std::string& path) {
   if (rc != SQLITE_OK) return false;
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   std::string problem;
-  return quickCheck(raw, problem) == SQLITE_OK && problem.empty();
+  return integrityCheck(raw, problem) == SQLITE_OK && problem.empty();
 }
 
 }  // namespace nimbrel::platform

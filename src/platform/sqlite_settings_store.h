@@ -68,7 +68,7 @@ class SqliteSettingsStore final : public SettingsStore {
  public:
   /// False when the file could not be opened, so nothing set in this run will be kept.
   bool persistent() const;
-  /// Opens the file read-only and runs SQLite's quick check; true when it finds no damage.
+  /// Opens the file read-only and runs SQLite's integrity check; true when it finds no damage.
   static bool fileIsSound(const std::string& path);
 
  private:
