@@ -25,3 +25,7 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DNIMBREL_FUZZ=ON -DNIMBREL_WERROR=ON
 cmake --build build/fuzz -j "$jobs" --target nimbrel_fuzz
 bash fuzz/run.sh build/fuzz 60
+
+# The web version: built with emscripten (its libraries once, from Debian's source packages),
+# then the same game under node and the page in headless Chromium.
+bash tools/web.sh test
