@@ -28,7 +28,12 @@ for seed in 1 2; do
   fi
 done
 
-# 2. The page in a browser. A WebSocket client for the driver: node's own, or the ws package.
+# 2. What a phone downloads, compressed, stays under 3 MB.
+total=0
+for f in "$web"/nimbrel.{html,js,wasm,data}; do total=$((total + $(gzip -9c "$f" | wc -c))); done
+if [ "$total" -lt 3000000 ]; then pass "download $total bytes gzipped"; else fail "download $total bytes gzipped, over 3 MB"; fi
+
+# 3. The page in a browser. A WebSocket client for the driver: node's own, or the ws package.
 node_args=()
 if node -e 'process.exit(typeof WebSocket === "undefined" ? 1 : 0)'; then :
 elif node --experimental-websocket -e 'process.exit(typeof WebSocket === "undefined" ? 1 : 0)' 2>/dev/null; then
@@ -59,8 +64,11 @@ if [ -f "$out/phone/phone-after-play.db" ]; then
   [ "$energy" = 98 ] && pass "a tap on PLAY paid 2 energy" || fail "a tap on PLAY: energy $energy, not 98"
 fi
 if [ -f "$out/phone/phone-hidden.db" ]; then
-  [ -n "$(settings "$out/phone/phone-hidden.db" LastSessionTime)" ] &&
-    pass "a hidden tab saved the absence point" || fail "a hidden tab saved no absence point"
+  # The absence point is written as the tab hides, seconds after the one written at the start.
+  before=$(settings "$out/phone/phone-after-play.db" LastSessionTime)
+  after=$(settings "$out/phone/phone-hidden.db" LastSessionTime)
+  [[ -n "$after" && "$after" > "$before" ]] &&
+    pass "a hidden tab saved the absence point" || fail "a hidden tab saved no absence point ($before, then $after)"
 fi
 if [ -f "$out/desktop/before-reload.db" ] && [ -f "$out/desktop/after-reload.db" ]; then
   for key in Money GameLevel Energy; do
