@@ -37,14 +37,34 @@ class Backend {
   virtual int run(Scene& scene, const RunOptions& options) = 0;
 };
 
-/// The scene's screen is a portrait logical canvas of this width; its height follows the
-/// output's aspect.
+/// The scene's screen is the play field, a portrait logical canvas of this width.
 inline constexpr int kLogicalWidth = 540;
+/// The play field's height over its width follows the output's between these bounds; an
+/// output wider or taller shows the field centred, with the sky drawn around it.
+inline constexpr double kMinFieldAspect = 16.0 / 9.0;
+inline constexpr double kMaxFieldAspect = 22.0 / 9.0;
 
-/// The logical height for an output of width x height pixels.
+/// The play field's logical height for an output of width x height pixels.
 inline int logicalHeight(int width, int height) {
-  if (width <= 0 || height <= 0) return kLogicalWidth * 16 / 9;
-  return std::max(1, int(std::lround(double(kLogicalWidth) * height / width)));
+  double aspect = width > 0 && height > 0 ? double(height) / double(width) : kMinFieldAspect;
+  aspect = std::clamp(aspect, kMinFieldAspect, kMaxFieldAspect);
+  return int(std::lround(double(kLogicalWidth) * aspect));
+}
+
+/// Where the play field lies in an output of width x height pixels: centred, as large as
+/// fits, in output pixels from the top left.
+struct FieldBox {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+inline FieldBox fieldBox(int width, int height) {
+  double lh = logicalHeight(width, height);
+  double scale = std::min(double(width) / kLogicalWidth, double(height) / lh);
+  double w = kLogicalWidth * scale;
+  double h = lh * scale;
+  return {float((width - w) * 0.5), float((height - h) * 0.5), float(w), float(h)};
 }
 
 /// Delivers focus to the scene only when it changes. The first completed frame counts as a

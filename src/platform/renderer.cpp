@@ -427,6 +427,7 @@ struct Renderer::Impl {
   void drawSprite(const SpriteRenderer& r);
   void drawGradient(const SpriteRenderer& r);
   void drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot);
+  void drawSkyBeyondField(const Scene& scene);
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
@@ -467,6 +468,7 @@ void Renderer::Impl::draw(const Scene& scene) {
 void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
   camera = cam.viewPosition();
   ppu = screenH / std::max(1e-6f, cam.viewHeight());
+  drawSkyBeyondField(scene);
   struct Item {
     int order;
     const Component* c;
@@ -588,6 +590,45 @@ void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top,
   int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
   const Sky* sky = skyStrip(&r, top, bot, rows);
   if (sky) SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
+}
+
+// A window of another shape than the play field shows the field centred; around it the
+// sky goes on: the world's gradients stretched to the window's edges, their end colours
+// above and below them.
+void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
+  int lw = 0, lh = 0, ow = 0, oh = 0;
+  SDL_RenderGetLogicalSize(sdl, &lw, &lh);
+  SDL_GetRendererOutputSize(sdl, &ow, &oh);
+  if (lw <= 0 || lh <= 0 || ow <= 0 || oh <= 0) return;
+  float scale = std::min(float(ow) / float(lw), float(oh) / float(lh));
+  float fx = (float(ow) - float(lw) * scale) * 0.5f;
+  float fy = (float(oh) - float(lh) * scale) * 0.5f;
+  if (fx < 0.5f && fy < 0.5f) return;
+  SDL_RenderSetLogicalSize(sdl, 0, 0);
+  for (const SpriteRenderer* r : scene.findObjectsOfType<SpriteRenderer>()) {
+    if (!r->enabled() || !r->material || r->material->kind != Material::Kind::Gradient) continue;
+    const GameObject& o = r->gameObject();
+    float top = toScreen(o.transformPoint({0.0f, 0.5f, 0.0f})).y * scale + fy;
+    float bot = toScreen(o.transformPoint({0.0f, -0.5f, 0.0f})).y * scale + fy;
+    Color ct = times(r->material->getColor("_ColorTop"), r->color);
+    Color cb = times(r->material->getColor("_ColorBot"), r->color);
+    // Corners off the target are drawn badly by some renderers: keep every vertex on it.
+    float h = float(oh);
+    auto at = [&](float y) {
+      float f = bot > top ? clamp01((y - top) / (bot - top)) : 0.0f;
+      return toSdl(Color::lerp(ct, cb, f));
+    };
+    float w = float(ow);
+    float t = std::clamp(top, 0.0f, h);
+    float b = std::clamp(bot, 0.0f, h);
+    SDL_Vertex v[8] = {{{0.0f, 0.0f}, at(0.0f), {}}, {{w, 0.0f}, at(0.0f), {}},
+                       {{0.0f, t}, at(t), {}},       {{w, t}, at(t), {}},
+                       {{0.0f, b}, at(b), {}},       {{w, b}, at(b), {}},
+                       {{0.0f, h}, at(h), {}},       {{w, h}, at(h), {}}};
+    const int index[18] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7};
+    SDL_RenderGeometry(sdl, nullptr, v, 8, index, 18);
+  }
+  SDL_RenderSetLogicalSize(sdl, lw, lh);
 }
 
 void Renderer::Impl::drawLine(const LineRenderer& l) {
