@@ -51,22 +51,6 @@ inline int logicalHeight(int width, int height) {
   return int(std::lround(double(kLogicalWidth) * aspect));
 }
 
-/// Where the play field lies in an output of width x height pixels: centred, as large as
-/// fits, in output pixels from the top left.
-struct FieldBox {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-};
-inline FieldBox fieldBox(int width, int height) {
-  double lh = logicalHeight(width, height);
-  double scale = std::min(double(width) / kLogicalWidth, double(height) / lh);
-  double w = kLogicalWidth * scale;
-  double h = lh * scale;
-  return {float((width - w) * 0.5), float((height - h) * 0.5), float(w), float(h)};
-}
-
 /// Delivers focus to the scene only when it changes. The first completed frame counts as a
 /// gain; changes reported before it take effect after it.
 class FocusDelivery {

@@ -805,10 +805,15 @@ bool Renderer::savePng(const std::string& path) const {
   Image img = readPixels();
   if (img.width == 0) return false;
   for (auto& p : img.pixels) p |= 0xFF000000u;  // a screen has no holes
+  return savePng(img, path);
+}
+
+bool Renderer::savePng(const Image& image, const std::string& path) {
+  Image img = image;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
                                                       img.width * 4, SDL_PIXELFORMAT_ARGB8888);
   bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
+  if (!ok) Log::error("cannot save the picture " + path + ": " + SDL_GetError());
   SDL_FreeSurface(s);
   return ok;
 }

@@ -9,7 +9,9 @@ namespace nimbrel::testing {
 
 using platform::GameObject;
 
-GameWorld::GameWorld(uint64_t seed) : seed_(seed) {
+GameWorld::GameWorld(uint64_t seed, int width, int height) : seed_(seed) {
+  window_.width = width;
+  window_.height = height;
   audioDevice_ = std::make_unique<platform::SilentAudioDevice>(
       [this] { return scene_ ? scene_->time().realtime : 0.0; });
   mixer_ = std::make_unique<platform::AudioMixer>(*audioDevice_);
@@ -39,7 +41,7 @@ void GameWorld::start() {
   scene_ = std::make_unique<platform::Scene>(s);
   scene_->random().setSeed(seed_);
   scene_->setPhysics(platform::makeBox2dPhysicsWorld());
-  backend_ = std::make_unique<platform::HeadlessBackend>();
+  backend_ = std::make_unique<platform::HeadlessBackend>(window_);
   roots = buildGameScene(*scene_);
 }
 

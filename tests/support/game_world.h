@@ -20,7 +20,8 @@ namespace nimbrel::testing {
 /// seeded random source and recording device services. Frames advance by a fixed 1/60 s.
 class GameWorld {
  public:
-  explicit GameWorld(uint64_t seed = 1);
+  /// The headless screen is width x height pixels, as a window of that size would be.
+  explicit GameWorld(uint64_t seed = 1, int width = 540, int height = 960);
   ~GameWorld();
 
   /// Builds the scene (again, on the same store: a restart of the game).
@@ -63,6 +64,7 @@ class GameWorld {
 
  private:
   uint64_t seed_;
+  platform::RunOptions window_;
   std::unique_ptr<platform::SilentAudioDevice> audioDevice_;
   std::unique_ptr<platform::AudioMixer> mixer_;
   AudioManager audio_;
