@@ -74,7 +74,10 @@ platform::Vec2 GameWorld::screenPointOf(GameObject& element) const {
 }
 
 void GameWorld::tap(GameObject& element) {
-  platform::Vec2 p = screenPointOf(element);
+  tapAt(screenPointOf(element));
+}
+
+void GameWorld::tapAt(platform::Vec2 p) {
   scene_->input().press(p);
   frames(1);
   scene_->input().release(p);

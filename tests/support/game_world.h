@@ -42,6 +42,8 @@ class GameWorld {
   }
   /// Presses and releases the pointer on the centre of a UI element, one frame each.
   void tap(platform::GameObject& element);
+  /// Presses and releases the pointer at a screen point, one frame each.
+  void tapAt(platform::Vec2 screen);
   /// The screen point at the centre of a UI element.
   platform::Vec2 screenPointOf(platform::GameObject& element) const;
   void focus(bool hasFocus);
