@@ -65,8 +65,10 @@ struct TextKey {
   int pixelSize;
   bool bold;
   int align;
+  int outline;
   bool operator<(const TextKey& o) const {
-    return std::tie(pixelSize, bold, align, text) < std::tie(o.pixelSize, o.bold, o.align, o.text);
+    return std::tie(pixelSize, bold, align, outline, text) <
+           std::tie(o.pixelSize, o.bold, o.align, o.outline, o.text);
   }
 };
 
@@ -206,12 +208,14 @@ struct Renderer::Impl {
     return c.texture || c.pixels ? &c : nullptr;
   }
 
-  Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
+  Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align,
+                      int outline = 0) {
     if (!font || text.empty() || px <= 0) return nullptr;
-    TextKey key{text, px, bold, int(align)};
+    TextKey key{text, px, bold, int(align), outline};
     auto it = texts.find(key);
     if (it == texts.end()) {
       SDL_Surface* surface = font->render(text, px, bold, align);
+      if (surface && outline > 0) surface = withOutline(surface, outline);
       if (!surface) return nullptr;
       Cached c;
       c.w = surface->w;
@@ -232,6 +236,44 @@ struct Renderer::Impl {
     }
     it->second.used = frame;
     return &it->second;
+  }
+
+  // White text on a dark edge `r` pixels wide: the tint colours the text, and the edge stays
+  // dark, so the text reads over anything. Takes the surface and returns a new one.
+  static SDL_Surface* withOutline(SDL_Surface* text, int r) {
+    SDL_Surface* in = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(text);
+    if (!in) return nullptr;
+    int w = in->w + 2 * r, h = in->h + 2 * r;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+      SDL_FreeSurface(in);
+      return nullptr;
+    }
+    auto alphaAt = [&](int x, int y) -> uint32_t {
+      if (x < 0 || y < 0 || x >= in->w || y >= in->h) return 0;
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(in->pixels) +
+                                                    size_t(y) * size_t(in->pitch));
+      return row[x] >> 24;
+    };
+    for (int y = 0; y < h; ++y) {
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<Uint8*>(out->pixels) + size_t(y) * out->pitch);
+      for (int x = 0; x < w; ++x) {
+        uint32_t edge = 0;
+        for (int dy = -r; dy <= r; ++dy)
+          for (int dx = -r; dx <= r; ++dx)
+            if (dx * dx + dy * dy <= r * r + r)
+              edge = std::max(edge, alphaAt(x - r + dx, y - r + dy));
+        uint32_t fill = alphaAt(x - r, y - r);
+        // The text over its edge: grey level = text coverage, alpha = the union of both.
+        uint32_t a = std::max(edge * 220u / 255u, fill);
+        uint32_t g = a > 0 ? std::min(255u, fill * 255u / a) : 0u;
+        row[x] = a << 24 | g << 16 | g << 8 | g;
+      }
+    }
+    SDL_FreeSurface(in);
+    return out;
   }
 
   void copy(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, const Color& tint,
@@ -392,9 +434,11 @@ struct Renderer::Impl {
 
   // Text drawn at the output's resolution, then placed in screen units.
   void drawString(const std::string& text, float screenPx, bool bold, Font::Align align,
-                  const Color& color, SDL_FPoint anchor, float anchorX, float angle) {
+                  const Color& color, SDL_FPoint anchor, float anchorX, float angle,
+                  float outline = 0.0f) {
     int px = int(std::lround(screenPx * outScale));
-    Cached* t = textTexture(text, px, bold, align);
+    int edge = outline > 0.0f ? std::max(1, int(std::lround(outline * float(px)))) : 0;
+    Cached* t = textTexture(text, px, bold, align, edge);
     if (!t) return;
     float k = screenPx / float(px);
     float w = float(t->w) * k;
@@ -664,7 +708,7 @@ void Renderer::Impl::drawTextMesh(const TextMesh& t) {
   const GameObject& o = t.gameObject();
   float px = t.characterSize * std::fabs(o.lossyScale().y) * ppu;
   drawString(t.text, px, t.bold, Font::Align::Center, t.color, toScreen(o.position()), 0.5f,
-             -o.rotation());
+             -o.rotation(), t.outline);
 }
 
 void Renderer::Impl::drawCanvases(const Scene& scene) {

@@ -17,6 +17,7 @@
 #include "scene/fade_animation.h"
 #include "scene/layout_parts.h"
 #include "scene/ui_builder.h"
+#include "scene/ui_world_anchor.h"
 
 namespace nimbrel::layout {
 
@@ -42,12 +43,12 @@ void topBar(GameObject* canvas, Money* money, Energy* energy) {
          Color{1, 1, 1, 1}, "", 0.0f, [] {
            if (App::I) App::I->onSettings();
          });
-  image(canvas, "EnergyIcon", Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f),
-        a.energyIcon);
+  image(canvas, "EnergyIcon", Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.energyIcon);
   energy->energyField =
-      label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -20.0f, 200.0f, 70.0f), "100",
-            56.0f, Color{1, 1, 1, 1}, UIText::Align::Left);
-  GameObject* timer = element(canvas, "Timer", Place::at({0.5f, 1.0f}, 200.0f, -92.0f, 200.0f, 44.0f));
+      label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -20.0f, 200.0f, 70.0f), "100", 56.0f,
+            Color{1, 1, 1, 1}, UIText::Align::Left);
+  GameObject* timer =
+      element(canvas, "Timer", Place::at({0.5f, 1.0f}, 200.0f, -92.0f, 200.0f, 44.0f));
   energy->timer = timer;
   energy->timeField =
       label(timer, "Countdown", Place::fill(), "2:00", 36.0f, kPale, UIText::Align::Left);
@@ -55,7 +56,8 @@ void topBar(GameObject* canvas, Money* money, Energy* energy) {
 }
 
 void levelBar(GameObject* canvas) {
-  GameObject* bar = element(canvas, "LevelBar", Place::at({0.5f, 1.0f}, 0.0f, -360.0f, 900.0f, 170.0f));
+  GameObject* bar =
+      element(canvas, "LevelBar", Place::at({0.5f, 1.0f}, 0.0f, -360.0f, 900.0f, 170.0f));
   auto* lb = bar->addComponent<LevelBar>();
   label(bar, "Title", Place::at({0.5f, 1.0f}, 0.0f, 60.0f, 600.0f, 60.0f), "LEVEL", 40.0f, kPale);
   for (int i = 0; i < 5; ++i) {
@@ -66,15 +68,22 @@ void levelBar(GameObject* canvas) {
                        current ? PanelKind::SlotCurrent : PanelKind::Slot);
     lb->levels.push_back(&slot->gameObject());
     lb->levelFields.push_back(label(&slot->gameObject(), "Number", Place::fill(), "",
-                                    current ? 62.0f : 44.0f,
-                                    current ? Color{1, 1, 1, 1} : kPale));
+                                    current ? 62.0f : 44.0f, current ? Color{1, 1, 1, 1} : kPale));
   }
 }
 
 struct CardLook {
   const char* title;
   platform::SpritePtr icon;
+  /// The world sprite the icon follows, if any.
+  platform::SpriteRenderer* mirror = nullptr;
 };
+
+// The ship as the hero shows it: its skin follows the card's level.
+platform::SpriteRenderer* heroShip() {
+  platform::GameObject* ship = Vantor::I ? Vantor::I->gameObject().child(2) : nullptr;
+  return ship ? ship->getComponent<platform::SpriteRenderer>() : nullptr;
+}
 
 void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   const Art& a = art();
@@ -90,16 +99,19 @@ void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   };
   (void)canvas;
   label(o, "Title", Place::at({0.5f, 1.0f}, 0.0f, -20.0f, 300.0f, 60.0f), look.title, 40.0f, kPale);
-  image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -90.0f, 130.0f, 130.0f), look.icon);
+  auto* icon = image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -90.0f, 130.0f, 130.0f), look.icon);
+  icon->preserveAspect = true;
+  if (look.mirror) icon->gameObject().addComponent<SpriteMirror>()->source = look.mirror;
   card->valueField =
       label(o, "Value", Place::at({0.5f, 1.0f}, 0.0f, -235.0f, 300.0f, 70.0f), "", 56.0f);
-  GameObject* priceBox = element(o, "PriceBox", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f));
+  GameObject* priceBox =
+      element(o, "PriceBox", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f));
   image(priceBox, "Back", Place::fill(), PanelKind::Green);
   image(priceBox, "Coin", Place::at({0.0f, 0.5f}, 14.0f, 0.0f, 64.0f, 64.0f), a.coinIcon);
   card->priceField = label(priceBox, "Price", Place::at({0.0f, 0.5f}, 86.0f, 0.0f, 180.0f, 70.0f),
                            "", 46.0f, Color{1, 1, 1, 1}, UIText::Align::Left);
-  card->hint = &image(o, "Hint", Place::at({0.5f, 1.0f}, 0.0f, 22.0f, 90.0f, 60.0f), a.play,
-                      kGold)->gameObject();
+  card->hint = &image(o, "Hint", Place::at({0.5f, 1.0f}, 0.0f, 22.0f, 90.0f, 60.0f), a.play, kGold)
+                    ->gameObject();
   card->maxHint =
       &label(o, "Max", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f), "MAX", 56.0f, kGold)
            ->gameObject();
@@ -115,7 +127,7 @@ void cards(platform::Scene& scene, GameObject* canvas, Earnings* earnings) {
   configureHeroCard(*hero);
   configureOrbCard(*orb);
   configureEarningsCard(*earn);
-  cardView(canvas, hero, {"SHIP", a.heroSkins.front()}, -350.0f);
+  cardView(canvas, hero, {"SHIP", a.heroSkins.front(), heroShip()}, -350.0f);
   cardView(canvas, orb, {"ORB", a.orb}, 0.0f);
   cardView(canvas, earn, {"INCOME", a.coinIcon}, 350.0f);
   hero->upgradeEvent.push_back([] {
@@ -156,8 +168,8 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
         "PLAY", 80.0f, Color::rgba8(60, 30, 0));
   image(&play->gameObject(), "Cost", Place::at({1.0f, 0.5f}, -110.0f, 0.0f, 60.0f, 60.0f),
         art().energyIcon);
-  label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f),
-        "2", 50.0f, Color::rgba8(60, 30, 0));
+  label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f), "2",
+        50.0f, Color::rgba8(60, 30, 0));
   roots.mainCanvas = hub;
 
   GameObject* cardCanvas = canvas(scene, "CardCanvas", kCardOrder);

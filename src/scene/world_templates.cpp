@@ -19,6 +19,7 @@
 #include "scene/layout_parts.h"
 #include "scene/sprite_flash.h"
 #include "scene/ui_builder.h"
+#include "scene/upright_label.h"
 
 namespace nimbrel::layout {
 
@@ -89,8 +90,10 @@ GameObject* enemy(Scene& scene, const std::string& name, int type) {
   // Exactly one child of its own: a bonus marker, when it carries one, becomes child 1.
   GameObject* hp = scene.createObject("HP", root);
   hp->setLocalPosition({0.0f, -0.48f, -0.1f});
+  hp->addComponent<UprightLabel>();
   auto* text = hp->addComponent<platform::TextMesh>();
   text->characterSize = 0.2f;
+  text->outline = 0.09f;
   text->sortingOrder = kEnemyOrder + 1;
   if (type == int(EnemyType::Driver)) {
     auto* line = root->addComponent<platform::LineRenderer>();
