@@ -1,21 +1,27 @@
+#include <cmath>
 #include <string>
 
 #include "economy/card.h"
 #include "economy/card_settings.h"
+#include "economy/data.h"
 #include "economy/earnings.h"
 #include "economy/earnings_card.h"
 #include "economy/energy.h"
 #include "economy/hero_card.h"
+#include "economy/letter_notation_system.h"
 #include "economy/level.h"
 #include "economy/level_bar.h"
 #include "economy/money.h"
 #include "economy/orb_card.h"
 #include "flow/app.h"
+#include "flow/coin_target.h"
 #include "hero/orb.h"
 #include "hero/vantor.h"
 #include "scene/art.h"
+#include "scene/count_up.h"
 #include "scene/fade_animation.h"
 #include "scene/layout_parts.h"
+#include "scene/nudge.h"
 #include "scene/ui_builder.h"
 #include "scene/ui_world_anchor.h"
 
@@ -33,17 +39,52 @@ const Color kGold = Color::rgba8(255, 214, 92);
 const Color kPale = Color::rgba8(200, 214, 255);
 const Color kDim = Color::rgba8(0, 0, 0, 150);
 
-void topBar(GameObject* canvas, Money* money, Energy* energy) {
+// Coins collected in the hub fly to its money counter, wherever the layout puts it.
+void coinTarget(platform::Scene& scene, platform::UIImage* icon) {
+  GameObject* o = scene.createObject("HubCoinTarget");
+  o->setTag(kCoinCounterTag);
+  auto* anchor = o->addComponent<UiWorldAnchor>();
+  anchor->target = icon->getComponent<platform::RectTransform>();
+  anchor->z = -1.0f;
+}
+
+void countMoneyUp(UIText* field) {
+  auto* count = field->gameObject().addComponent<CountUp>();
+  count->field = field;
+  count->value = [] { return Data::money; };
+  count->format = [](double v) { return LetterNotationSystem::FormatNumber(std::floor(v), 3); };
+}
+
+// Pressing Play without the energy for it shakes the energy counter and flashes it red.
+platform::Animator* refusal(UIText* field, platform::UIImage* icon) {
+  GameObject* o = &field->gameObject();
+  auto* nudge = o->addComponent<Nudge>();
+  nudge->targets = {field->getComponent<platform::RectTransform>(),
+                    icon->getComponent<platform::RectTransform>()};
+  nudge->text = field;
+  auto* animator = o->addComponent<platform::Animator>();
+  Ref<Nudge> self(nudge);
+  animator->onChange = [self](platform::Animator&, const std::string& name) {
+    if (self && name == "Refuse") self->start();
+  };
+  return animator;
+}
+
+void topBar(GameObject* canvas, Money* money, Energy* energy, SceneRoots& roots) {
   const Art& a = art();
   image(canvas, "TopBar", Place::topBand(150.0f), PanelKind::Dark, Color{1, 1, 1, 0.85f});
-  image(canvas, "CoinIcon", Place::at({0.0f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.coinIcon);
+  auto* coin =
+      image(canvas, "CoinIcon", Place::at({0.0f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.coinIcon);
+  coinTarget(canvas->scene(), coin);
   money->moneyField = label(canvas, "Money", Place::at({0.0f, 1.0f}, 155.0f, -30.0f, 420.0f, 90.0f),
                             "0", 60.0f, kGold, UIText::Align::Left);
+  countMoneyUp(money->moneyField.get());
   button(canvas, "Settings", Place::at({1.0f, 1.0f}, -25.0f, -20.0f, 110.0f, 110.0f), a.gear,
          Color{1, 1, 1, 1}, "", 0.0f, [] {
            if (App::I) App::I->onSettings();
          });
-  image(canvas, "EnergyIcon", Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.energyIcon);
+  auto* energyIcon = image(canvas, "EnergyIcon",
+                           Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.energyIcon);
   energy->energyField =
       label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -20.0f, 200.0f, 70.0f), "100", 56.0f,
             Color{1, 1, 1, 1}, UIText::Align::Left);
@@ -53,6 +94,7 @@ void topBar(GameObject* canvas, Money* money, Energy* energy) {
   energy->timeField =
       label(timer, "Countdown", Place::fill(), "2:00", 36.0f, kPale, UIText::Align::Left);
   timer->setActive(false);
+  roots.energyRefusal = refusal(energy->energyField.get(), energyIcon);
 }
 
 void levelBar(GameObject* canvas) {
@@ -155,7 +197,7 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
 
   GameObject* hub = canvas(scene, "MainCanvas", kHubOrder);
   addFadeAnimation(*hub, 1, 2);
-  topBar(hub, money, energy);
+  topBar(hub, money, energy, roots);
   levelBar(hub);
   label(hub, "Title", Place::at({0.5f, 1.0f}, 0.0f, -190.0f, 900.0f, 110.0f), "NIMBREL", 96.0f,
         Color{1, 1, 1, 0.95f});
