@@ -603,10 +603,18 @@ void Renderer::Impl::drawSprite(const SpriteRenderer& r) {
   float h = r.sprite->worldHeight() * std::fabs(scale.y) * ppu;
   SDL_FPoint c = toScreen(o.position());
   int flip = (scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0);
-  // A flash keeps only the tint's opacity: the silhouette stays white.
-  Color tint = kind == Material::Kind::Flash ? Color{1.0f, 1.0f, 1.0f, r.color.a} : r.color;
-  copy(*t, nullptr, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, tint, -o.rotation(), nullptr,
-       SDL_RendererFlip(flip));
+  SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  // A flash keeps only the tint's opacity: the silhouette stays white. A partial one lays it
+  // over the picture, which stays readable under it.
+  float amount = kind == Material::Kind::Flash ? clamp01(r.material->flashAmount) : 0.0f;
+  if (amount < 1.0f) {
+    Cached* picture = kind == Material::Kind::Flash ? spriteTexture(*r.sprite, false) : t;
+    if (picture)
+      copy(*picture, nullptr, dst, r.color, -o.rotation(), nullptr, SDL_RendererFlip(flip));
+  }
+  if (amount > 0.0f)
+    copy(*t, nullptr, dst, Color{1.0f, 1.0f, 1.0f, r.color.a * amount}, -o.rotation(), nullptr,
+         SDL_RendererFlip(flip));
 }
 
 void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
