@@ -478,6 +478,18 @@ struct Renderer::Impl {
   void drawTree(const GameObject& o, const Rect& parentRect, float alpha, float k);
   void drawImage(const UIImage& img, const Rect& r, float alpha, float k);
   void drawText(const UIText& t, const Rect& r, float alpha, float k);
+  // A plain rectangle over the whole play field (an overlay's dim) covers the window beyond it
+  // too, or the sky around the field would stay bright behind a dimmed game.
+  bool coversScreen(const SDL_FRect& r) const {
+    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= screenW - 0.5f && r.y + r.h >= screenH - 0.5f;
+  }
+  void fillOutput() {
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(sdl, &lw, &lh);
+    if (lw > 0) SDL_RenderSetLogicalSize(sdl, 0, 0);
+    SDL_RenderFillRect(sdl, nullptr);
+    if (lw > 0) SDL_RenderSetLogicalSize(sdl, lw, lh);
+  }
   SDL_FRect toScreenRect(const Rect& r, float k) const {
     return {r.x * k, screenH - (r.y + r.height) * k, r.width * k, r.height * k};
   }
@@ -759,6 +771,7 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, f
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
     dst.w *= fill;
+    if (coversScreen(dst)) return fillOutput();
     SDL_RenderFillRectF(sdl, &dst);
     return;
   }
