@@ -134,5 +134,32 @@ INSTANTIATE_TEST_SUITE_P(Amounts, HitFlash,
                                            FlashCase{0.5f, {228, 128, 128}},
                                            FlashCase{0.0f, {200, 0, 0}}));
 
+class LabelEdge : public ::testing::TestWithParam<float> {};
+
+// A hit-point label over a white enemy: with an edge its letters are ringed dark, so they read
+// over anything; without one nothing dark is drawn.
+TEST_P(LabelEdge, RingsTheLettersDarkOnlyWhenAsked) {
+  FieldScene f(540, 960);
+  f.sprite(Sprite::make("white", Image(200, 100, Image::pack(Color::rgba8(255, 255, 255)))), {},
+           Color{});
+  auto* label = f.scene.createObject("hp")->addComponent<TextMesh>();
+  label->text = "20";
+  label->characterSize = 0.6f;
+  label->color = Color::rgba8(255, 255, 255);
+  label->sortingOrder = 20;
+  label->outline = GetParam();
+  const Image img = f.picture();
+  int dark = 0;
+  for (int y = 440; y < 520; ++y)
+    for (int x = 200; x < 340; ++x)
+      if (rgb(img, x, y).r < 80) ++dark;
+  if (GetParam() > 0.0f)
+    EXPECT_GT(dark, 150);
+  else
+    EXPECT_EQ(dark, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LabelEdge, ::testing::Values(0.0f, 0.09f, 0.15f));
+
 }  // namespace
 }  // namespace nimbrel::platform
