@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,7 +134,11 @@ TEST_P(ScreenLayout, LooksLikeItsReferenceAndNoLabelOverflows) {
   ASSERT_EQ(kept.height, small.height);
   const double share = differingShare(small, kept);
   if (share > kMaxDifferingShare) {
-    fs::path seen = fs::path(::testing::TempDir()) / ("seen-" + c.name() + ".png");
+    // A folder of this run's own, so that runs side by side keep their pictures apart.
+    fs::path folder =
+        fs::path(::testing::TempDir()) / ("nimbrel-screens-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::path seen = folder / (c.name() + ".png");
     platform::Renderer::savePng(shot, seen.string());
     ADD_FAILURE() << share * 100.0 << "% of the picture differs from " << ref
                   << "; drawn now: " << seen;
