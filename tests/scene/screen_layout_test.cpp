@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flow/flow_screens.h"
+#include "platform/backend.h"
 #include "platform/renderer.h"
 #include "platform/ui.h"
 
@@ -50,18 +51,25 @@ Image shrink(const Image& img) {
   return out;
 }
 
-double differingShare(const Image& a, const Image& b) {
+// The share of the play field's pixels that differ: the sky beside a small field in a wide
+// window must not water a fault in the field down.
+double differingShare(const Image& a, const Image& b, WindowSize window) {
+  const double lh = platform::logicalHeight(window.width, window.height);
+  const double scale = std::min(window.width / 540.0, window.height / lh) / kShrink;
+  const int w = int(540.0 * scale), h = int(lh * scale);
+  const int x0 = (a.width - w) / 2, y0 = (a.height - h) / 2;
   int differing = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i)
-    for (int c = 0; c < 3; ++c) {
-      int pa = int((a.pixels[i] >> (8 * c)) & 0xFFu);
-      int pb = int((b.pixels[i] >> (8 * c)) & 0xFFu);
-      if (std::abs(pa - pb) > kPixelTolerance) {
-        ++differing;
-        break;
+  for (int y = std::max(0, y0); y < std::min(a.height, y0 + h); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x0 + w); ++x)
+      for (int c = 0; c < 3; ++c) {
+        int pa = int((a.at(x, y) >> (8 * c)) & 0xFFu);
+        int pb = int((b.at(x, y) >> (8 * c)) & 0xFFu);
+        if (std::abs(pa - pb) > kPixelTolerance) {
+          ++differing;
+          break;
+        }
       }
-    }
-  return double(differing) / double(std::max<size_t>(1, a.pixels.size()));
+  return double(differing) / double(std::max(1, w * h));
 }
 
 // Every label drawn on an active canvas, line by line, must fit the width of its box.
@@ -132,7 +140,7 @@ TEST_P(ScreenLayout, LooksLikeItsReferenceAndNoLabelOverflows) {
   Image kept = platform::Renderer::loadPng(ref.string());
   ASSERT_EQ(kept.width, small.width) << "no reference " << ref;
   ASSERT_EQ(kept.height, small.height);
-  const double share = differingShare(small, kept);
+  const double share = differingShare(small, kept, c.size);
   if (share > kMaxDifferingShare) {
     // A folder of this run's own, so that runs side by side keep their pictures apart.
     fs::path folder =
@@ -140,7 +148,7 @@ TEST_P(ScreenLayout, LooksLikeItsReferenceAndNoLabelOverflows) {
     fs::create_directories(folder);
     fs::path seen = folder / (c.name() + ".png");
     platform::Renderer::savePng(shot, seen.string());
-    ADD_FAILURE() << share * 100.0 << "% of the picture differs from " << ref
+    ADD_FAILURE() << share * 100.0 << "% of the play field differs from " << ref
                   << "; drawn now: " << seen;
   }
   EXPECT_EQ(overflowingLabels(w), "");
