@@ -99,6 +99,8 @@ void Energy::creditAbsence(int32_t absence) {
   const int64_t b = ranOut ? ENERGY_REFRESH_TIME : t;
   const int64_t e = ranOut ? 1 : 0;
   countdownValue = clampToInt32(b - x % ENERGY_REFRESH_TIME);
+  // Shown at once: the running countdown would redraw it only a second later.
+  refreshTime(float(countdownValue));
   add(clampToInt32(x / ENERGY_REFRESH_TIME + e));
 }
 

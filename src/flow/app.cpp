@@ -114,6 +114,7 @@ platform::Routine App::playClickCo() {
     platform::Log::info("Not enough enegry!");
     AudioController::play(SoundType::EnergyLuck);
     if (auto* h = platform::haptics()) h->play(platform::HapticPattern::Failure);
+    if (energyRefusal) energyRefusal->setTrigger("Refuse");
     co_return;
   }
   AudioController::play(SoundType::NewGame);

@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/static_reset.h"
+#include "platform/ui.h"
 
 namespace nimbrel {
 
@@ -18,6 +19,8 @@ class App : public platform::Component {
   platform::Ref<platform::GameObject> mainCanvas;
   platform::Ref<platform::GameObject> mainCardCanvas;
   platform::Ref<platform::GameObject> gameCanvas;
+  /// Told "Refuse" when Play is pressed without the energy for a battle.
+  platform::Ref<platform::Animator> energyRefusal;
 
   inline static platform::Ref<App> I;
   static platform::GameObject* bgMusic();

@@ -4,7 +4,11 @@
 
 namespace nimbrel {
 
-/// Where the overlays' coins fly: just inside the top-right corner of the screen.
+/// The tag of the object that sits over the hub's money counter.
+inline constexpr const char* kCoinCounterTag = "coin-counter";
+
+/// Where the overlays' coins fly: the hub's money counter, or without one just inside the
+/// top-right corner of the screen.
 platform::Vec3 coinCounterTarget();
 
 }  // namespace nimbrel

@@ -37,14 +37,18 @@ class Backend {
   virtual int run(Scene& scene, const RunOptions& options) = 0;
 };
 
-/// The scene's screen is a portrait logical canvas of this width; its height follows the
-/// output's aspect.
+/// The scene's screen is the play field, a portrait logical canvas of this width.
 inline constexpr int kLogicalWidth = 540;
+/// The play field's height over its width follows the output's between these bounds; an
+/// output wider or taller shows the field centred, with the sky drawn around it.
+inline constexpr double kMinFieldAspect = 16.0 / 9.0;
+inline constexpr double kMaxFieldAspect = 22.0 / 9.0;
 
-/// The logical height for an output of width x height pixels.
+/// The play field's logical height for an output of width x height pixels.
 inline int logicalHeight(int width, int height) {
-  if (width <= 0 || height <= 0) return kLogicalWidth * 16 / 9;
-  return std::max(1, int(std::lround(double(kLogicalWidth) * height / width)));
+  double aspect = width > 0 && height > 0 ? double(height) / double(width) : kMinFieldAspect;
+  aspect = std::clamp(aspect, kMinFieldAspect, kMaxFieldAspect);
+  return int(std::lround(double(kLogicalWidth) * aspect));
 }
 
 /// Delivers focus to the scene only when it changes. The first completed frame counts as a

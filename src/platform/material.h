@@ -15,6 +15,9 @@ struct Material {
   std::string name;
   Kind kind = Kind::Normal;
   std::map<std::string, Color> colors;
+  /// How far a flash whitens the picture: 1 draws a white silhouette, less lays white over the
+  /// picture so that it still shows.
+  float flashAmount = 1.0f;
 
   static std::shared_ptr<Material> make(std::string name, Kind kind) {
     auto m = std::make_shared<Material>();

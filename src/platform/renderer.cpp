@@ -65,8 +65,10 @@ struct TextKey {
   int pixelSize;
   bool bold;
   int align;
+  int outline;
   bool operator<(const TextKey& o) const {
-    return std::tie(pixelSize, bold, align, text) < std::tie(o.pixelSize, o.bold, o.align, o.text);
+    return std::tie(pixelSize, bold, align, outline, text) <
+           std::tie(o.pixelSize, o.bold, o.align, o.outline, o.text);
   }
 };
 
@@ -206,12 +208,14 @@ struct Renderer::Impl {
     return c.texture || c.pixels ? &c : nullptr;
   }
 
-  Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align) {
+  Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align,
+                      int outline = 0) {
     if (!font || text.empty() || px <= 0) return nullptr;
-    TextKey key{text, px, bold, int(align)};
+    TextKey key{text, px, bold, int(align), outline};
     auto it = texts.find(key);
     if (it == texts.end()) {
       SDL_Surface* surface = font->render(text, px, bold, align);
+      if (surface && outline > 0) surface = withOutline(surface, outline);
       if (!surface) return nullptr;
       Cached c;
       c.w = surface->w;
@@ -232,6 +236,44 @@ struct Renderer::Impl {
     }
     it->second.used = frame;
     return &it->second;
+  }
+
+  // White text on a dark edge `r` pixels wide: the tint colours the text, and the edge stays
+  // dark, so the text reads over anything. Takes the surface and returns a new one.
+  static SDL_Surface* withOutline(SDL_Surface* text, int r) {
+    SDL_Surface* in = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(text);
+    if (!in) return nullptr;
+    int w = in->w + 2 * r, h = in->h + 2 * r;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+      SDL_FreeSurface(in);
+      return nullptr;
+    }
+    auto alphaAt = [&](int x, int y) -> uint32_t {
+      if (x < 0 || y < 0 || x >= in->w || y >= in->h) return 0;
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(in->pixels) +
+                                                    size_t(y) * size_t(in->pitch));
+      return row[x] >> 24;
+    };
+    for (int y = 0; y < h; ++y) {
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<Uint8*>(out->pixels) + size_t(y) * out->pitch);
+      for (int x = 0; x < w; ++x) {
+        uint32_t edge = 0;
+        for (int dy = -r; dy <= r; ++dy)
+          for (int dx = -r; dx <= r; ++dx)
+            if (dx * dx + dy * dy <= r * r + r)
+              edge = std::max(edge, alphaAt(x - r + dx, y - r + dy));
+        uint32_t fill = alphaAt(x - r, y - r);
+        // The text over its edge: grey level = text coverage, alpha = the union of both.
+        uint32_t a = std::max(edge * 220u / 255u, fill);
+        uint32_t g = a > 0 ? std::min(255u, fill * 255u / a) : 0u;
+        row[x] = a << 24 | g << 16 | g << 8 | g;
+      }
+    }
+    SDL_FreeSurface(in);
+    return out;
   }
 
   void copy(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, const Color& tint,
@@ -392,9 +434,11 @@ struct Renderer::Impl {
 
   // Text drawn at the output's resolution, then placed in screen units.
   void drawString(const std::string& text, float screenPx, bool bold, Font::Align align,
-                  const Color& color, SDL_FPoint anchor, float anchorX, float angle) {
+                  const Color& color, SDL_FPoint anchor, float anchorX, float angle,
+                  float outline = 0.0f) {
     int px = int(std::lround(screenPx * outScale));
-    Cached* t = textTexture(text, px, bold, align);
+    int edge = outline > 0.0f ? std::max(1, int(std::lround(outline * float(px)))) : 0;
+    Cached* t = textTexture(text, px, bold, align, edge);
     if (!t) return;
     float k = screenPx / float(px);
     float w = float(t->w) * k;
@@ -427,12 +471,25 @@ struct Renderer::Impl {
   void drawSprite(const SpriteRenderer& r);
   void drawGradient(const SpriteRenderer& r);
   void drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot);
+  void drawSkyBeyondField(const Scene& scene);
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
   void drawTree(const GameObject& o, const Rect& parentRect, float alpha, float k);
   void drawImage(const UIImage& img, const Rect& r, float alpha, float k);
   void drawText(const UIText& t, const Rect& r, float alpha, float k);
+  // A plain rectangle over the whole play field (an overlay's dim) covers the window beyond it
+  // too, or the sky around the field would stay bright behind a dimmed game.
+  bool coversScreen(const SDL_FRect& r) const {
+    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= screenW - 0.5f && r.y + r.h >= screenH - 0.5f;
+  }
+  void fillOutput() {
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(sdl, &lw, &lh);
+    if (lw > 0) SDL_RenderSetLogicalSize(sdl, 0, 0);
+    SDL_RenderFillRect(sdl, nullptr);
+    if (lw > 0) SDL_RenderSetLogicalSize(sdl, lw, lh);
+  }
   SDL_FRect toScreenRect(const Rect& r, float k) const {
     return {r.x * k, screenH - (r.y + r.height) * k, r.width * k, r.height * k};
   }
@@ -467,6 +524,7 @@ void Renderer::Impl::draw(const Scene& scene) {
 void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
   camera = cam.viewPosition();
   ppu = screenH / std::max(1e-6f, cam.viewHeight());
+  drawSkyBeyondField(scene);
   struct Item {
     int order;
     const Component* c;
@@ -557,10 +615,18 @@ void Renderer::Impl::drawSprite(const SpriteRenderer& r) {
   float h = r.sprite->worldHeight() * std::fabs(scale.y) * ppu;
   SDL_FPoint c = toScreen(o.position());
   int flip = (scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0);
-  // A flash keeps only the tint's opacity: the silhouette stays white.
-  Color tint = kind == Material::Kind::Flash ? Color{1.0f, 1.0f, 1.0f, r.color.a} : r.color;
-  copy(*t, nullptr, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, tint, -o.rotation(), nullptr,
-       SDL_RendererFlip(flip));
+  SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  // A flash keeps only the tint's opacity: the silhouette stays white. A partial one lays it
+  // over the picture, which stays readable under it.
+  float amount = kind == Material::Kind::Flash ? clamp01(r.material->flashAmount) : 0.0f;
+  if (amount < 1.0f) {
+    Cached* picture = kind == Material::Kind::Flash ? spriteTexture(*r.sprite, false) : t;
+    if (picture)
+      copy(*picture, nullptr, dst, r.color, -o.rotation(), nullptr, SDL_RendererFlip(flip));
+  }
+  if (amount > 0.0f)
+    copy(*t, nullptr, dst, Color{1.0f, 1.0f, 1.0f, r.color.a * amount}, -o.rotation(), nullptr,
+         SDL_RendererFlip(flip));
 }
 
 void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
@@ -588,6 +654,45 @@ void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top,
   int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
   const Sky* sky = skyStrip(&r, top, bot, rows);
   if (sky) SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
+}
+
+// A window of another shape than the play field shows the field centred; around it the
+// sky goes on: the world's gradients stretched to the window's edges, their end colours
+// above and below them.
+void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
+  int lw = 0, lh = 0, ow = 0, oh = 0;
+  SDL_RenderGetLogicalSize(sdl, &lw, &lh);
+  SDL_GetRendererOutputSize(sdl, &ow, &oh);
+  if (lw <= 0 || lh <= 0 || ow <= 0 || oh <= 0) return;
+  float scale = std::min(float(ow) / float(lw), float(oh) / float(lh));
+  float fx = (float(ow) - float(lw) * scale) * 0.5f;
+  float fy = (float(oh) - float(lh) * scale) * 0.5f;
+  if (fx < 0.5f && fy < 0.5f) return;
+  SDL_RenderSetLogicalSize(sdl, 0, 0);
+  for (const SpriteRenderer* r : scene.findObjectsOfType<SpriteRenderer>()) {
+    if (!r->enabled() || !r->material || r->material->kind != Material::Kind::Gradient) continue;
+    const GameObject& o = r->gameObject();
+    float top = toScreen(o.transformPoint({0.0f, 0.5f, 0.0f})).y * scale + fy;
+    float bot = toScreen(o.transformPoint({0.0f, -0.5f, 0.0f})).y * scale + fy;
+    Color ct = times(r->material->getColor("_ColorTop"), r->color);
+    Color cb = times(r->material->getColor("_ColorBot"), r->color);
+    // Corners off the target are drawn badly by some renderers: keep every vertex on it.
+    float h = float(oh);
+    auto at = [&](float y) {
+      float f = bot > top ? clamp01((y - top) / (bot - top)) : 0.0f;
+      return toSdl(Color::lerp(ct, cb, f));
+    };
+    float w = float(ow);
+    float t = std::clamp(top, 0.0f, h);
+    float b = std::clamp(bot, 0.0f, h);
+    SDL_Vertex v[8] = {{{0.0f, 0.0f}, at(0.0f), {}}, {{w, 0.0f}, at(0.0f), {}},
+                       {{0.0f, t}, at(t), {}},       {{w, t}, at(t), {}},
+                       {{0.0f, b}, at(b), {}},       {{w, b}, at(b), {}},
+                       {{0.0f, h}, at(h), {}},       {{w, h}, at(h), {}}};
+    const int index[18] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7};
+    SDL_RenderGeometry(sdl, nullptr, v, 8, index, 18);
+  }
+  SDL_RenderSetLogicalSize(sdl, lw, lh);
 }
 
 void Renderer::Impl::drawLine(const LineRenderer& l) {
@@ -623,7 +728,7 @@ void Renderer::Impl::drawTextMesh(const TextMesh& t) {
   const GameObject& o = t.gameObject();
   float px = t.characterSize * std::fabs(o.lossyScale().y) * ppu;
   drawString(t.text, px, t.bold, Font::Align::Center, t.color, toScreen(o.position()), 0.5f,
-             -o.rotation());
+             -o.rotation(), t.outline);
 }
 
 void Renderer::Impl::drawCanvases(const Scene& scene) {
@@ -666,6 +771,7 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, f
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
     dst.w *= fill;
+    if (coversScreen(dst)) return fillOutput();
     SDL_RenderFillRectF(sdl, &dst);
     return;
   }
@@ -764,10 +870,15 @@ bool Renderer::savePng(const std::string& path) const {
   Image img = readPixels();
   if (img.width == 0) return false;
   for (auto& p : img.pixels) p |= 0xFF000000u;  // a screen has no holes
+  return savePng(img, path);
+}
+
+bool Renderer::savePng(const Image& image, const std::string& path) {
+  Image img = image;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
                                                       img.width * 4, SDL_PIXELFORMAT_ARGB8888);
   bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
+  if (!ok) Log::error("cannot save the picture " + path + ": " + SDL_GetError());
   SDL_FreeSurface(s);
   return ok;
 }

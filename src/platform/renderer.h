@@ -35,6 +35,8 @@ class Renderer {
   bool savePng(const std::string& path) const;
   /// Textures held for sprites and texts.
   size_t cachedTextures() const;
+  /// Writes an image as PNG; false when it cannot.
+  static bool savePng(const Image& img, const std::string& path);
   /// Reads a PNG file back into an image; empty when it cannot.
   static Image loadPng(const std::string& path);
 

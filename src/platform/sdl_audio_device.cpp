@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/audio_device.h"
+#include "platform/audio_limiter.h"
 #include "platform/log.h"
 
 namespace nimbrel::platform {
@@ -25,14 +26,30 @@ void SDLCALL onChannelFinished(int channel) {
   finishedChannels.push_back(channel);
 }
 
+// The mix is summed in floats, which SDL does not clip at full scale; the limiter then brings
+// every sum under it. Runs on the audio thread, the only user of the limiter.
+void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
+  int frames = len / int(2 * sizeof(float));
+  static_cast<AudioLimiter*>(limiter)->process(reinterpret_cast<float*>(stream), size_t(frames), 2);
+}
+
 class SdlAudioDevice final : public AudioDevice {
  public:
   SdlAudioDevice(int32_t channels, int frequency, Uint16 format, int outChannels)
-      : AudioDevice(channels), frequency_(frequency), format_(format), outChannels_(outChannels) {
+      : AudioDevice(channels),
+        frequency_(frequency),
+        format_(format),
+        outChannels_(outChannels),
+        limiter_(frequency) {
     deviceOpen = true;
     Mix_ChannelFinished(onChannelFinished);
+    if (format_ == AUDIO_F32SYS && outChannels_ == 2)
+      Mix_SetPostMix(limitMix, &limiter_);
+    else
+      Log::warning("Audio: the output is not stereo floats; loud moments may clip");
   }
   ~SdlAudioDevice() override {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
     for (auto& [id, c] : chunks_) Mix_FreeChunk(c.chunk);
@@ -111,6 +128,7 @@ class SdlAudioDevice final : public AudioDevice {
   Uint16 format_;
   int outChannels_;
   std::unordered_map<uint64_t, Chunk> chunks_;
+  AudioLimiter limiter_;
 };
 
 std::unique_ptr<AudioDevice> openSdl() {
@@ -122,7 +140,9 @@ std::unique_ptr<AudioDevice> openSdl() {
     Log::info(std::string("Audio: no output (") + SDL_GetError() + "); sound is silent");
     return nullptr;
   }
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Floats, so that the sum of many sounds is not clipped before the limiter sees it; SDL
+  // converts to what the hardware takes after the limiter.
+  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_F32SYS, 2, 1024) != 0) {
     Log::info(std::string("Audio: no output (") + Mix_GetError() + "); sound is silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

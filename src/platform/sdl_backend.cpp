@@ -200,7 +200,8 @@ struct SdlBackend::Impl {
     if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
   }
 
-  // The logical canvas keeps its width and follows the window's aspect.
+  // The logical canvas is the play field: it keeps its width and follows the window's aspect
+  // within the field's bounds; SDL centres it in a window of another shape.
   void fitLogicalSize(Scene& scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl, &w, &h);

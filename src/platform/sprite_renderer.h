@@ -35,6 +35,8 @@ class TextMesh : public Component {
   Color color;
   int sortingOrder = 10;
   bool bold = true;
+  /// Width of a dark edge around the letters, as a share of the line height; 0: none.
+  float outline = 0.0f;
 };
 
 }  // namespace nimbrel::platform

@@ -21,12 +21,13 @@ const Color kGold = Color::rgba8(255, 214, 92);
 // Children in the order the bar expects: 1 the fill, 2 and 3 the level badges.
 void progressBar(GameObject* canvas) {
   const Art& a = art();
-  GameObject* bar = element(
-      canvas, "ProgressBar",
-      Place::at({0.5f, 1.0f}, 0.0f, -70.0f, float(ProgressBar::BAR_WIDTH), 90.0f));
+  GameObject* bar =
+      element(canvas, "ProgressBar",
+              Place::at({0.5f, 1.0f}, 0.0f, -70.0f, float(ProgressBar::BAR_WIDTH), 90.0f));
   auto* pb = bar->addComponent<ProgressBar>();
-  image(bar, "Track", Place{{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 44.0f}},
-        a.barBack, Color::rgba8(30, 30, 80, 220));
+  image(bar, "Track",
+        Place{{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 44.0f}}, a.barBack,
+        Color::rgba8(30, 30, 80, 220));
   auto* fill = image(bar, "Fill", Place::at({0.0f, 0.5f}, 80.0f, 0.0f, 0.0f, 30.0f), a.barFill,
                      Color::rgba8(255, 200, 70));
   pb->progress = fill->getComponent<platform::RectTransform>();
@@ -38,10 +39,10 @@ void progressBar(GameObject* canvas) {
     badge->gameObject().addComponent<BadgeFitter>();
     label(&badge->gameObject(), "Level", Place::fill(), i == 0 ? "1" : "2", 50.0f);
   }
-  pb->moneyField = label(canvas, "BattleMoney",
-                         Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 1.0f}, {-50.0f, -175.0f},
-                               {420.0f, 70.0f}},
-                         "0", 52.0f, kGold, UIText::Align::Left);
+  pb->moneyField =
+      label(canvas, "BattleMoney",
+            Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 1.0f}, {-50.0f, -175.0f}, {420.0f, 70.0f}},
+            "0", 52.0f, kGold, UIText::Align::Left);
 }
 
 }  // namespace
@@ -77,8 +78,8 @@ void buildBattle(platform::Scene& scene, SceneRoots& roots) {
   roots.footer = {&pause->gameObject(), &boost->gameObject()};
   roots.boostIcon = boost->getComponent<platform::UIImage>();
 
-  GameObject* hp = element(battle, "HitPoints",
-                           Place::at({0.5f, 0.0f}, 0.0f, 200.0f, 520.0f, 40.0f));
+  GameObject* hp =
+      element(battle, "HitPoints", Place::at({0.5f, 0.0f}, 0.0f, 200.0f, 520.0f, 40.0f));
   image(hp, "Back", Place::fill(-6.0f), a.barBack, Color::rgba8(30, 30, 80, 220));
   auto* hpFill = image(hp, "Bar", Place::at({0.0f, 0.5f}, 0.0f, 0.0f, 520.0f, 25.0f), a.hpFill,
                        Color::rgba8(90, 230, 120));

@@ -35,6 +35,7 @@ GameObject* root(platform::Scene& scene, SceneRoots& roots) {
   app->mainCanvas = roots.mainCanvas;
   app->mainCardCanvas = roots.cardCanvas;
   app->gameCanvas = roots.gameCanvas;
+  app->energyRefusal = roots.energyRefusal;
   auto* gc = r->addComponent<GameController>();
   for (GameObject* f : roots.footer) gc->footerButtons.push_back(f);
   gc->boostIcon = roots.boostIcon;

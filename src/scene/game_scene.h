@@ -24,6 +24,7 @@ struct SceneRoots {
   std::vector<platform::GameObject*> footer;
   platform::UIImage* boostIcon = nullptr;
   platform::GameObject* coinIcon = nullptr;
+  platform::Animator* energyRefusal = nullptr;
   Rotator* orbRotator = nullptr;
 };
 

@@ -1,22 +1,29 @@
+#include <cmath>
 #include <string>
 
 #include "economy/card.h"
 #include "economy/card_settings.h"
+#include "economy/data.h"
 #include "economy/earnings.h"
 #include "economy/earnings_card.h"
 #include "economy/energy.h"
 #include "economy/hero_card.h"
+#include "economy/letter_notation_system.h"
 #include "economy/level.h"
 #include "economy/level_bar.h"
 #include "economy/money.h"
 #include "economy/orb_card.h"
 #include "flow/app.h"
+#include "flow/coin_target.h"
 #include "hero/orb.h"
 #include "hero/vantor.h"
 #include "scene/art.h"
+#include "scene/count_up.h"
 #include "scene/fade_animation.h"
 #include "scene/layout_parts.h"
+#include "scene/nudge.h"
 #include "scene/ui_builder.h"
+#include "scene/ui_world_anchor.h"
 
 namespace nimbrel::layout {
 
@@ -32,30 +39,67 @@ const Color kGold = Color::rgba8(255, 214, 92);
 const Color kPale = Color::rgba8(200, 214, 255);
 const Color kDim = Color::rgba8(0, 0, 0, 150);
 
-void topBar(GameObject* canvas, Money* money, Energy* energy) {
+// Coins collected in the hub fly to its money counter, wherever the layout puts it.
+void coinTarget(platform::Scene& scene, platform::UIImage* icon) {
+  GameObject* o = scene.createObject("HubCoinTarget");
+  o->setTag(kCoinCounterTag);
+  auto* anchor = o->addComponent<UiWorldAnchor>();
+  anchor->target = icon->getComponent<platform::RectTransform>();
+  anchor->z = -1.0f;
+}
+
+void countMoneyUp(UIText* field) {
+  auto* count = field->gameObject().addComponent<CountUp>();
+  count->field = field;
+  count->value = [] { return Data::money; };
+  count->format = [](double v) { return LetterNotationSystem::FormatNumber(std::floor(v), 3); };
+}
+
+// Pressing Play without the energy for it shakes the energy counter and flashes it red.
+platform::Animator* refusal(UIText* field, platform::UIImage* icon) {
+  GameObject* o = &field->gameObject();
+  auto* nudge = o->addComponent<Nudge>();
+  nudge->targets = {field->getComponent<platform::RectTransform>(),
+                    icon->getComponent<platform::RectTransform>()};
+  nudge->text = field;
+  auto* animator = o->addComponent<platform::Animator>();
+  Ref<Nudge> self(nudge);
+  animator->onChange = [self](platform::Animator&, const std::string& name) {
+    if (self && name == "Refuse") self->start();
+  };
+  return animator;
+}
+
+void topBar(GameObject* canvas, Money* money, Energy* energy, SceneRoots& roots) {
   const Art& a = art();
   image(canvas, "TopBar", Place::topBand(150.0f), PanelKind::Dark, Color{1, 1, 1, 0.85f});
-  image(canvas, "CoinIcon", Place::at({0.0f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.coinIcon);
+  auto* coin =
+      image(canvas, "CoinIcon", Place::at({0.0f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.coinIcon);
+  coinTarget(canvas->scene(), coin);
   money->moneyField = label(canvas, "Money", Place::at({0.0f, 1.0f}, 155.0f, -30.0f, 420.0f, 90.0f),
                             "0", 60.0f, kGold, UIText::Align::Left);
+  countMoneyUp(money->moneyField.get());
   button(canvas, "Settings", Place::at({1.0f, 1.0f}, -25.0f, -20.0f, 110.0f, 110.0f), a.gear,
          Color{1, 1, 1, 1}, "", 0.0f, [] {
            if (App::I) App::I->onSettings();
          });
-  image(canvas, "EnergyIcon", Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f),
-        a.energyIcon);
+  auto* energyIcon = image(canvas, "EnergyIcon",
+                           Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.energyIcon);
   energy->energyField =
-      label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -20.0f, 200.0f, 70.0f), "100",
-            56.0f, Color{1, 1, 1, 1}, UIText::Align::Left);
-  GameObject* timer = element(canvas, "Timer", Place::at({0.5f, 1.0f}, 200.0f, -92.0f, 200.0f, 44.0f));
+      label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -20.0f, 200.0f, 70.0f), "100", 56.0f,
+            Color{1, 1, 1, 1}, UIText::Align::Left);
+  GameObject* timer =
+      element(canvas, "Timer", Place::at({0.5f, 1.0f}, 200.0f, -92.0f, 200.0f, 44.0f));
   energy->timer = timer;
   energy->timeField =
       label(timer, "Countdown", Place::fill(), "2:00", 36.0f, kPale, UIText::Align::Left);
   timer->setActive(false);
+  roots.energyRefusal = refusal(energy->energyField.get(), energyIcon);
 }
 
 void levelBar(GameObject* canvas) {
-  GameObject* bar = element(canvas, "LevelBar", Place::at({0.5f, 1.0f}, 0.0f, -360.0f, 900.0f, 170.0f));
+  GameObject* bar =
+      element(canvas, "LevelBar", Place::at({0.5f, 1.0f}, 0.0f, -360.0f, 900.0f, 170.0f));
   auto* lb = bar->addComponent<LevelBar>();
   label(bar, "Title", Place::at({0.5f, 1.0f}, 0.0f, 60.0f, 600.0f, 60.0f), "LEVEL", 40.0f, kPale);
   for (int i = 0; i < 5; ++i) {
@@ -66,15 +110,22 @@ void levelBar(GameObject* canvas) {
                        current ? PanelKind::SlotCurrent : PanelKind::Slot);
     lb->levels.push_back(&slot->gameObject());
     lb->levelFields.push_back(label(&slot->gameObject(), "Number", Place::fill(), "",
-                                    current ? 62.0f : 44.0f,
-                                    current ? Color{1, 1, 1, 1} : kPale));
+                                    current ? 62.0f : 44.0f, current ? Color{1, 1, 1, 1} : kPale));
   }
 }
 
 struct CardLook {
   const char* title;
   platform::SpritePtr icon;
+  /// The world sprite the icon follows, if any.
+  platform::SpriteRenderer* mirror = nullptr;
 };
+
+// The ship as the hero shows it: its skin follows the card's level.
+platform::SpriteRenderer* heroShip() {
+  platform::GameObject* ship = Vantor::I ? Vantor::I->gameObject().child(2) : nullptr;
+  return ship ? ship->getComponent<platform::SpriteRenderer>() : nullptr;
+}
 
 void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   const Art& a = art();
@@ -90,16 +141,19 @@ void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   };
   (void)canvas;
   label(o, "Title", Place::at({0.5f, 1.0f}, 0.0f, -20.0f, 300.0f, 60.0f), look.title, 40.0f, kPale);
-  image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -90.0f, 130.0f, 130.0f), look.icon);
+  auto* icon = image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -90.0f, 130.0f, 130.0f), look.icon);
+  icon->preserveAspect = true;
+  if (look.mirror) icon->gameObject().addComponent<SpriteMirror>()->source = look.mirror;
   card->valueField =
       label(o, "Value", Place::at({0.5f, 1.0f}, 0.0f, -235.0f, 300.0f, 70.0f), "", 56.0f);
-  GameObject* priceBox = element(o, "PriceBox", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f));
+  GameObject* priceBox =
+      element(o, "PriceBox", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f));
   image(priceBox, "Back", Place::fill(), PanelKind::Green);
   image(priceBox, "Coin", Place::at({0.0f, 0.5f}, 14.0f, 0.0f, 64.0f, 64.0f), a.coinIcon);
   card->priceField = label(priceBox, "Price", Place::at({0.0f, 0.5f}, 86.0f, 0.0f, 180.0f, 70.0f),
                            "", 46.0f, Color{1, 1, 1, 1}, UIText::Align::Left);
-  card->hint = &image(o, "Hint", Place::at({0.5f, 1.0f}, 0.0f, 22.0f, 90.0f, 60.0f), a.play,
-                      kGold)->gameObject();
+  card->hint = &image(o, "Hint", Place::at({0.5f, 1.0f}, 0.0f, 22.0f, 90.0f, 60.0f), a.play, kGold)
+                    ->gameObject();
   card->maxHint =
       &label(o, "Max", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f), "MAX", 56.0f, kGold)
            ->gameObject();
@@ -115,7 +169,7 @@ void cards(platform::Scene& scene, GameObject* canvas, Earnings* earnings) {
   configureHeroCard(*hero);
   configureOrbCard(*orb);
   configureEarningsCard(*earn);
-  cardView(canvas, hero, {"SHIP", a.heroSkins.front()}, -350.0f);
+  cardView(canvas, hero, {"SHIP", a.heroSkins.front(), heroShip()}, -350.0f);
   cardView(canvas, orb, {"ORB", a.orb}, 0.0f);
   cardView(canvas, earn, {"INCOME", a.coinIcon}, 350.0f);
   hero->upgradeEvent.push_back([] {
@@ -143,7 +197,7 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
 
   GameObject* hub = canvas(scene, "MainCanvas", kHubOrder);
   addFadeAnimation(*hub, 1, 2);
-  topBar(hub, money, energy);
+  topBar(hub, money, energy, roots);
   levelBar(hub);
   label(hub, "Title", Place::at({0.5f, 1.0f}, 0.0f, -190.0f, 900.0f, 110.0f), "NIMBREL", 96.0f,
         Color{1, 1, 1, 0.95f});
@@ -156,8 +210,8 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
         "PLAY", 80.0f, Color::rgba8(60, 30, 0));
   image(&play->gameObject(), "Cost", Place::at({1.0f, 0.5f}, -110.0f, 0.0f, 60.0f, 60.0f),
         art().energyIcon);
-  label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f),
-        "2", 50.0f, Color::rgba8(60, 30, 0));
+  label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f), "2",
+        50.0f, Color::rgba8(60, 30, 0));
   roots.mainCanvas = hub;
 
   GameObject* cardCanvas = canvas(scene, "CardCanvas", kCardOrder);

@@ -13,6 +13,7 @@
 #include "scene/effect_lifetime.h"
 #include "scene/fade_animation.h"
 #include "scene/layout_parts.h"
+#include "scene/panel_entrance.h"
 #include "scene/ui_builder.h"
 
 namespace nimbrel::layout {
@@ -32,13 +33,17 @@ const Color kPale = Color::rgba8(200, 214, 255);
 const Color kDim{0.02f, 0.02f, 0.08f, 0.72f};
 const Color kInk = Color::rgba8(60, 30, 0);
 
-// A dimmed full screen with a centred panel; returns the panel.
-GameObject* dialog(GameObject* root, float width, float height, const std::string& title) {
+// A dimmed full screen with a centred panel that rises in; returns the panel. The panel is a
+// touch target of its own: a tap on its face or its words does nothing.
+GameObject* dialog(GameObject* root, float width, float height, const std::string& title,
+                   float y = 0.0f, float armSeconds = 0.0f) {
   blocker(root, "Dim", kDim);
-  auto* panel = image(root, "Panel", Place::centre(0.0f, 0.0f, width, height), PanelKind::Panel);
+  auto* panel =
+      image(root, "Panel", Place::centre(0.0f, y, width, height), PanelKind::Panel, {}, true);
+  panel->gameObject().addComponent<PanelEntrance>()->armSeconds = armSeconds;
   if (!title.empty())
-    label(&panel->gameObject(), "Title", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, width - 80.0f, 100.0f),
-          title, 74.0f, kGold);
+    label(&panel->gameObject(), "Title",
+          Place::at({0.5f, 1.0f}, 0.0f, -40.0f, width - 80.0f, 100.0f), title, 74.0f, kGold);
   return &panel->gameObject();
 }
 
@@ -94,7 +99,8 @@ GameObject* gameoverOverlay(Scene& scene, const Template&) {
   GameObject* panel = dialog(root, 800.0f, 900.0f, "");
   auto* gc = root->addComponent<GameoverController>();
   GameObject* win = element(panel, "Win", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, 700.0f, 260.0f));
-  label(win, "Title", Place::at({0.5f, 1.0f}, 0.0f, 0.0f, 700.0f, 110.0f), "VICTORY!", 90.0f, kGold);
+  label(win, "Title", Place::at({0.5f, 1.0f}, 0.0f, 0.0f, 700.0f, 110.0f), "VICTORY!", 90.0f,
+        kGold);
   for (int i = 0; i < 3; ++i)
     image(win, "Star" + std::to_string(i),
           Place::at({0.5f, 0.0f}, -150.0f + 150.0f * float(i), i == 1 ? 10.0f : 0.0f,
@@ -123,18 +129,20 @@ GameObject* gameoverOverlay(Scene& scene, const Template&) {
 
 GameObject* earningsOverlay(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "Earnings", kEarningsOrder, true);
-  GameObject* panel = dialog(root, 820.0f, 880.0f, "WELCOME BACK");
+  // It opens at start-up: its controls sit above the play control and wait a moment, so a
+  // quick tap on Play does not take the offer unseen.
+  GameObject* panel = dialog(root, 820.0f, 820.0f, "WELCOME BACK", 230.0f, 0.5f);
   auto* ec = root->addComponent<EarningsController>();
-  label(panel, "Note", Place::at({0.5f, 1.0f}, 0.0f, -150.0f, 740.0f, 110.0f),
+  label(panel, "Note", Place::at({0.5f, 1.0f}, 0.0f, -140.0f, 740.0f, 110.0f),
         "Your income kept flowing.\nAway time counts up to 3 hours.", 40.0f, kPale);
-  image(panel, "Coin", Place::centre(-230.0f, 20.0f, 110.0f, 110.0f), art().coinIcon);
-  ec->earningsField = label(panel, "Amount", Place::centre(60.0f, 20.0f, 460.0f, 120.0f), "0",
+  image(panel, "Coin", Place::centre(-230.0f, 40.0f, 110.0f, 110.0f), art().coinIcon);
+  ec->earningsField = label(panel, "Amount", Place::centre(60.0f, 40.0f, 460.0f, 120.0f), "0",
                             80.0f, kGold, UIText::Align::Left);
-  button(panel, "Collect", Place::centre(0.0f, -160.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
+  button(panel, "Collect", Place::centre(0.0f, -110.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(ec, &EarningsController::onCollect));
   Ref<EarningsController> self(ec);
-  button(panel, "CollectX2", Place::centre(0.0f, -310.0f, 520.0f, 130.0f), PanelKind::Gold,
-         kWhite, "COLLECT x2", 56.0f, [self] {
+  button(panel, "CollectX2", Place::centre(0.0f, -255.0f, 520.0f, 130.0f), PanelKind::Gold, kWhite,
+         "COLLECT x2", 56.0f, [self] {
            if (self) self->onCollectX(2);
          });
   return root;
@@ -147,7 +155,12 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
   auto* dim = blocker(root, "Background", kDim);
   dim->gameObject().addComponent<platform::Button>()->onClick =
       call(sc, &SettingsController::onBackground);
-  auto* panel = &image(root, "Panel", Place::centre(0.0f, 0.0f, 820.0f, 1060.0f), PanelKind::Panel)->gameObject();
+  // A touch target, so that a tap on the panel's face or words does not reach the background,
+  // which closes the panel.
+  auto* panel =
+      &image(root, "Panel", Place::centre(0.0f, 0.0f, 820.0f, 1060.0f), PanelKind::Panel, {}, true)
+           ->gameObject();
+  panel->addComponent<PanelEntrance>();
   label(panel, "Title", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, 700.0f, 100.0f), "SETTINGS", 74.0f,
         kGold);
   button(panel, "Close", Place::at({1.0f, 1.0f}, -20.0f, -20.0f, 100.0f, 100.0f), a.close, kWhite,
@@ -165,9 +178,10 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
                       {"Vibration", "VIBRATION", &SettingsController::onVibrate}};
   for (int i = 0; i < 3; ++i) {
     GameObject* row =
-        element(panel, rows[i].name, Place::at({0.5f, 1.0f}, 0.0f, -180.0f - 150.0f * float(i), 680.0f, 130.0f));
-    label(row, "Caption", Place::at({0.0f, 0.5f}, 20.0f, 0.0f, 420.0f, 80.0f), rows[i].caption, 52.0f,
-          kWhite, UIText::Align::Left);
+        element(panel, rows[i].name,
+                Place::at({0.5f, 1.0f}, 0.0f, -180.0f - 150.0f * float(i), 680.0f, 130.0f));
+    label(row, "Caption", Place::at({0.0f, 0.5f}, 20.0f, 0.0f, 420.0f, 80.0f), rows[i].caption,
+          52.0f, kWhite, UIText::Align::Left);
     auto* b = button(row, "Switch", Place::at({1.0f, 0.5f}, -20.0f, 0.0f, 120.0f, 120.0f), nullptr,
                      kWhite, "", 0.0f, call(sc, rows[i].op));
     sc->images[size_t(i)] = b->getComponent<platform::UIImage>();
@@ -182,16 +196,16 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
 
 GameObject* rateUsOverlay(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "RateUs", kRateUsOrder, true);
-  GameObject* panel = dialog(root, 780.0f, 720.0f, "ENJOYING IT?");
+  GameObject* panel = dialog(root, 780.0f, 800.0f, "ENJOYING IT?");
   auto* rc = root->addComponent<RateUsController>();
   for (int i = 0; i < 5; ++i)
-    image(panel, "Star" + std::to_string(i), Place::centre(-240.0f + 120.0f * float(i), 80.0f, 100.0f, 100.0f),
-          art().star, kGold);
-  label(panel, "Ask", Place::centre(0.0f, -30.0f, 700.0f, 80.0f), "Tell us with a rating!", 44.0f,
+    image(panel, "Star" + std::to_string(i),
+          Place::centre(-240.0f + 120.0f * float(i), 120.0f, 100.0f, 100.0f), art().star, kGold);
+  label(panel, "Ask", Place::centre(0.0f, 10.0f, 700.0f, 80.0f), "Tell us with a rating!", 44.0f,
         kPale);
-  button(panel, "Rate", Place::centre(0.0f, -160.0f, 500.0f, 130.0f), PanelKind::Gold, kWhite,
+  button(panel, "Rate", Place::centre(0.0f, -125.0f, 500.0f, 130.0f), PanelKind::Gold, kWhite,
          "RATE", 60.0f, call(rc, &RateUsController::onRateClick));
-  button(panel, "Later", Place::centre(0.0f, -300.0f, 500.0f, 110.0f), PanelKind::Blue, kWhite,
+  button(panel, "Later", Place::centre(0.0f, -270.0f, 500.0f, 110.0f), PanelKind::Blue, kWhite,
          "LATER", 48.0f, call(rc, &RateUsController::onClose));
   return root;
 }
@@ -201,8 +215,9 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "Tutorial", kTutorialOrder, true);
   auto* tut = root->addComponent<Tutorial>();
   blocker(root, "Dim", Color{0.02f, 0.02f, 0.08f, 0.45f});
-  GameObject* screen = &image(root, "Screen", Place::centre(0.0f, 140.0f, 640.0f, 720.0f), PanelKind::Dark)
-                            ->gameObject();
+  GameObject* screen =
+      &image(root, "Screen", Place::centre(0.0f, 140.0f, 640.0f, 720.0f), PanelKind::Dark)
+           ->gameObject();
   auto* clip = screen->addComponent<TutorialClip>();
   image(screen, "Enemy", Place::centre(120.0f, 170.0f, 150.0f, 150.0f), a.enemySheets[0][3]);
   clip->enemy = screen->child(0)->getComponent<platform::RectTransform>();

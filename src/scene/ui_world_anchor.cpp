@@ -24,6 +24,11 @@ void UiWorldAnchor::follow() {
   if (target) gameObject().setPosition(uiToWorld(*target, z));
 }
 
+void SpriteMirror::lateUpdate() {
+  auto* img = getComponent<platform::UIImage>();
+  if (img && source && source->sprite) img->sprite = source->sprite;
+}
+
 void BadgeFitter::lateUpdate() {
   auto* rt = getComponent<platform::RectTransform>();
   platform::GameObject* labelObject = gameObject().child(0);

@@ -2,6 +2,7 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
+#include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 
 namespace nimbrel::layout {
@@ -18,6 +19,14 @@ class UiWorldAnchor : public platform::Component {
   void awake() override { follow(); }
   void lateUpdate() override { follow(); }
   void follow();
+};
+
+/// Shows on a UI image the sprite a world object shows now, so that a card pictures the ship
+/// as it looks at its level.
+class SpriteMirror : public platform::Component {
+ public:
+  platform::Ref<platform::SpriteRenderer> source;
+  void lateUpdate() override;
 };
 
 /// Makes a badge as wide as its label (child 0) plus padding, never narrower than minWidth.

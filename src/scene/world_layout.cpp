@@ -179,8 +179,11 @@ void spawner(platform::Scene& scene) {
   s->effects = {r.templateAt("Effects/Explosion"),   r.templateAt("Effects/BulletHit"),
                 r.templateAt("Effects/Coin"),        r.templateAt("Effects/Sparks"),
                 r.templateAt("Effects/SpawnMarker"), r.templateAt("Effects/BonusMarker")};
-  s->hitMats = {Material::make("HitFlash", Material::Kind::Flash),
-                Material::make("Enemy", Material::Kind::Normal)};
+  // Under steady fire an enemy flashes on every hit: the flash lightens it, so its damage
+  // stage still shows.
+  auto flash = Material::make("HitFlash", Material::Kind::Flash);
+  flash->flashAmount = 0.55f;
+  s->hitMats = {flash, Material::make("Enemy", Material::Kind::Normal)};
   o->setActive(true);
 }
 

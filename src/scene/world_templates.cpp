@@ -19,6 +19,7 @@
 #include "scene/layout_parts.h"
 #include "scene/sprite_flash.h"
 #include "scene/ui_builder.h"
+#include "scene/upright_label.h"
 
 namespace nimbrel::layout {
 
@@ -89,8 +90,10 @@ GameObject* enemy(Scene& scene, const std::string& name, int type) {
   // Exactly one child of its own: a bonus marker, when it carries one, becomes child 1.
   GameObject* hp = scene.createObject("HP", root);
   hp->setLocalPosition({0.0f, -0.48f, -0.1f});
+  hp->addComponent<UprightLabel>();
   auto* text = hp->addComponent<platform::TextMesh>();
   text->characterSize = 0.2f;
+  text->outline = 0.09f;
   text->sortingOrder = kEnemyOrder + 1;
   if (type == int(EnemyType::Driver)) {
     auto* line = root->addComponent<platform::LineRenderer>();
@@ -172,17 +175,32 @@ GameObject* flash(Scene& scene, const std::string& name, platform::SpritePtr s, 
   return root;
 }
 
+// The ship's end must read as one: a white flash, a fireball, debris, smoke and two shock rings.
 GameObject* heroDestroy(Scene& scene, const Template&) {
   const Art& a = art();
   GameObject* root = scene.createTemplateRoot("HeroDestroyEffect");
-  burst(root, a.explosion, 30, {0.5f, 2.8f}, {0.3f, 0.9f}, {0.5f, 1.0f},
-        fade(Color::rgba8(255, 250, 200), Color::rgba8(255, 80, 40)));
-  GameObject* ring = scene.createObject("Ring", root);
-  sprite(ring, a.upgradeRing, kEffectOrder + 1, Color::rgba8(255, 200, 120));
-  auto* f = ring->addComponent<SpriteFlash>();
-  f->seconds = 0.6f;
-  f->toScale = 3.0f;
-  endAfter(root, 1.6f);
+  burst(root, a.explosion, 60, {0.8f, 4.2f}, {0.45f, 1.3f}, {0.6f, 1.3f},
+        fade(Color::rgba8(255, 250, 210), Color::rgba8(255, 70, 30)));
+  GameObject* sparks = scene.createObject("Sparks", root);
+  burst(sparks, a.spark, 40, {2.5f, 6.0f}, {0.12f, 0.3f}, {0.4f, 0.9f},
+        fade(Color::rgba8(255, 255, 230), Color::rgba8(255, 160, 60)));
+  GameObject* smoke = scene.createObject("Smoke", root);
+  burst(smoke, a.smoke, 16, {0.3f, 1.2f}, {0.6f, 1.4f}, {1.0f, 1.6f},
+        fade(Color::rgba8(150, 130, 150), Color::rgba8(40, 36, 60)));
+  GameObject* flash = scene.createObject("Flash", root);
+  sprite(flash, a.dot, kEffectOrder + 2, Color::rgba8(255, 255, 240));
+  auto* glare = flash->addComponent<SpriteFlash>();
+  glare->seconds = 0.35f;
+  glare->fromScale = 2.0f;
+  glare->toScale = 9.0f;
+  for (int i = 0; i < 2; ++i) {
+    GameObject* ring = scene.createObject(i == 0 ? "Ring" : "OuterRing", root);
+    sprite(ring, a.upgradeRing, kEffectOrder + 1, Color::rgba8(255, 200, 120));
+    auto* f = ring->addComponent<SpriteFlash>();
+    f->seconds = i == 0 ? 0.6f : 0.9f;
+    f->toScale = i == 0 ? 3.5f : 5.5f;
+  }
+  endAfter(root, 1.8f);
   return root;
 }
 

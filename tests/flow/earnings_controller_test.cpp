@@ -86,7 +86,11 @@ TEST(EarningsController, TheCollectControlPaysTheAmountOnce) {
   w.waitForInput();
   Earnings::suspended(250);
   App::I->callEarnings(250);
+  // Its controls wait a moment, so that a tap meant for what lay there is not taken.
   w.frames(1);
+  testing::tapOn<EarningsController>(w, "Collect");
+  EXPECT_EQ(countOf<EarningsController>(w), 1);
+  w.seconds(0.6f);
   const int64_t before = Data::money;
   const int saves = w.store.saveCount();
   testing::tapOn<EarningsController>(w, "Collect");

@@ -86,7 +86,7 @@ TEST_P(EarningsCollect, ReChecksTheCardsAsItCloses) {
   const int64_t amount = row.reachesPrice ? (card->price + m - 1) / m : (card->price - 1) / m;
 
   App::I->callEarnings(amount);
-  w.frames(1);
+  w.seconds(0.6f);  // the offer's controls wait a moment before they take a tap
   testing::tapOn<EarningsController>(w, row.control);
   ASSERT_EQ(Data::money, amount * m);
   for (auto& c : Card::cards) {

@@ -140,7 +140,8 @@ TEST(SettingsController, OpensOverThePauseOverlayAndLinksOut) {
   w.tap(*s->gameObject().find("RateUs"));
   EXPECT_EQ(countOf<RateUsController>(w), 1) << "rate-us opens on any level from here";
   testing::tapOn<RateUsController>(w, "Later");
-  w.tap(*s->gameObject().find("Background"));
+  // The dimmed background around the panel closes it; the panel's face does not.
+  w.tapAt({10.0f, 10.0f});
   w.frames(1);
   EXPECT_EQ(countOf<SettingsController>(w), 0);
 }

@@ -296,17 +296,53 @@ TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
 
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  int peak = 0;
+  // The output is floats: the mix is summed unclipped, then limited.
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  float peak = 0.0f;
   size_t sounding = 0;
-  for (int16_t s : samples) {
-    peak = std::max(peak, std::abs(int(s)));
-    if (s != 0) ++sounding;
+  for (float s : samples) {
+    peak = std::max(peak, std::fabs(s));
+    if (s != 0.0f) ++sounding;
   }
-  EXPECT_NEAR(peak, 5000, 250) << "a 10000 tone at -6 dB";
+  // A 10000 tone at -6 dB, under the master bus's 0.7 of headroom.
+  EXPECT_NEAR(peak, 10000.0f / 32768.0f * 0.5f * 0.7f, 0.01f);
   // 0.2 s of the one-shot and about 0.3 s of the loop, in stereo at 44.1 kHz.
   EXPECT_GT(sounding, size_t(2 * 44100 * 0.4));
+}
+
+// Two dozen full-scale sounds at once, as a busy battle's explosions: the output stays under
+// full scale, with not one sample clipped, and is still loud.
+TEST(SdlAudioDevice, ManyLoudSoundsTogetherNeverReachFullScale) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("nimbrel-disk-audio-loud-" + std::to_string(::getpid()) + ".raw");
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
+  auto device = openAudioDevice();
+  if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  {
+    AudioMixer mixer(*device);
+    AudioClipPtr clip = toneClip("loud", 0.3f, 32000);
+    std::vector<AudioVoice> voices;
+    for (int i = 0; i < 24; ++i)
+      voices.push_back(mixer.start(*clip, 1.0f, false, AudioMixerGroup::Sound));
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  }
+  device.reset();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  float peak = 0.0f;
+  size_t clipped = 0;
+  for (float s : samples) {
+    peak = std::max(peak, std::fabs(s));
+    if (std::fabs(s) >= 32767.0f / 32768.0f) ++clipped;
+  }
+  EXPECT_EQ(clipped, 0u);
+  EXPECT_GT(peak, 0.5f);
+  EXPECT_LT(peak, 0.96f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """A desktop notification service for tests: owns org.freedesktop.Notifications on the bus at
 argv[1], appends "app<TAB>summary<TAB>body" for each Notify call to the file argv[2], and prints
 "ready" once it owns the name."""

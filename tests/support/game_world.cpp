@@ -9,7 +9,9 @@ namespace nimbrel::testing {
 
 using platform::GameObject;
 
-GameWorld::GameWorld(uint64_t seed) : seed_(seed) {
+GameWorld::GameWorld(uint64_t seed, int width, int height) : seed_(seed) {
+  window_.width = width;
+  window_.height = height;
   audioDevice_ = std::make_unique<platform::SilentAudioDevice>(
       [this] { return scene_ ? scene_->time().realtime : 0.0; });
   mixer_ = std::make_unique<platform::AudioMixer>(*audioDevice_);
@@ -39,7 +41,7 @@ void GameWorld::start() {
   scene_ = std::make_unique<platform::Scene>(s);
   scene_->random().setSeed(seed_);
   scene_->setPhysics(platform::makeBox2dPhysicsWorld());
-  backend_ = std::make_unique<platform::HeadlessBackend>();
+  backend_ = std::make_unique<platform::HeadlessBackend>(window_);
   roots = buildGameScene(*scene_);
 }
 
@@ -72,7 +74,10 @@ platform::Vec2 GameWorld::screenPointOf(GameObject& element) const {
 }
 
 void GameWorld::tap(GameObject& element) {
-  platform::Vec2 p = screenPointOf(element);
+  tapAt(screenPointOf(element));
+}
+
+void GameWorld::tapAt(platform::Vec2 p) {
   scene_->input().press(p);
   frames(1);
   scene_->input().release(p);

@@ -20,7 +20,8 @@ namespace nimbrel::testing {
 /// seeded random source and recording device services. Frames advance by a fixed 1/60 s.
 class GameWorld {
  public:
-  explicit GameWorld(uint64_t seed = 1);
+  /// The headless screen is width x height pixels, as a window of that size would be.
+  explicit GameWorld(uint64_t seed = 1, int width = 540, int height = 960);
   ~GameWorld();
 
   /// Builds the scene (again, on the same store: a restart of the game).
@@ -41,6 +42,8 @@ class GameWorld {
   }
   /// Presses and releases the pointer on the centre of a UI element, one frame each.
   void tap(platform::GameObject& element);
+  /// Presses and releases the pointer at a screen point, one frame each.
+  void tapAt(platform::Vec2 screen);
   /// The screen point at the centre of a UI element.
   platform::Vec2 screenPointOf(platform::GameObject& element) const;
   void focus(bool hasFocus);
@@ -63,6 +66,7 @@ class GameWorld {
 
  private:
   uint64_t seed_;
+  platform::RunOptions window_;
   std::unique_ptr<platform::SilentAudioDevice> audioDevice_;
   std::unique_ptr<platform::AudioMixer> mixer_;
   AudioManager audio_;

@@ -43,11 +43,11 @@ struct Part {
   Role role;
 };
 
+// Every form is a design that spins about its centre: the ship turns all the time while it
+// fires elsewhere, so nothing in it may read as a nose.
 struct Layout {
   std::vector<Part> parts;
   Shape canopy;
-  std::vector<Point> engines;
-  float engineWidth = 0.12f;
   std::vector<Point> lights;  // lit in this order as the look gets richer
 };
 
@@ -55,195 +55,150 @@ void add(Layout& l, Shape s, Role r) {
   l.parts.push_back({std::move(s), r});
 }
 
-Layout dart(int d) {
+// n copies of a shape turned evenly about the centre, the first as given.
+Shape spun(const Shape& s, int n, float offset = 0.0f) {
+  std::vector<Shape> all;
+  for (int i = 0; i < n; ++i) all.push_back(rotated(s, offset + 2.0f * kPi * float(i) / float(n)));
+  return unite(all);
+}
+
+std::vector<Point> around(int n, float r, float offset = 0.0f) {
+  std::vector<Point> out;
+  for (int i = 0; i < n; ++i) out.push_back(Point::polar(offset + 2.0f * kPi * float(i) / n, r));
+  return out;
+}
+
+Shape dots(const std::vector<Point>& at, float r) {
+  std::vector<Shape> all;
+  for (Point p : at) all.push_back(circle(p, r));
+  return unite(all);
+}
+
+// A flying disc: a broad rim round a raised hull and a glass dome.
+Layout saucer(int d) {
   Layout l;
+  add(l, circle({0, 0}, 0.88f), Role::Wing);
+  if (d >= 1) add(l, ring({0, 0}, 0.74f, 0.05f), Role::Stripe);
+  if (d >= 2) add(l, dots(around(3, 0.7f, kPi / 2), 0.1f), Role::Trim);
+  if (d >= 4) add(l, spun(segment({0.5f, 0}, {0.62f, 0}, 0.04f), 12), Role::Stripe);
+  add(l, circle({0, 0}, 0.46f), Role::Hull);
+  if (d >= 3) add(l, ring({0, 0}, 0.38f, 0.04f), Role::Stripe);
+  l.canopy = circle({0, 0.02f}, 0.24f);
+  l.lights = around(8, 0.82f);
+  return l;
+}
+
+// Four broad blades round a hub.
+Layout rotor(int d) {
+  Layout l;
+  add(l, spun(roundedRect({0.52f, 0.0f}, {0.36f, 0.15f}, 0.13f), 4), Role::Wing);
+  if (d >= 1) add(l, spun(segment({0.3f, 0.0f}, {0.76f, 0.0f}, 0.05f), 4), Role::Stripe);
+  if (d >= 2) add(l, dots(around(4, 0.8f), 0.09f), Role::Trim);
+  if (d >= 4) add(l, spun(segment({0.34f, 0.1f}, {0.7f, 0.1f}, 0.03f), 4), Role::Stripe);
+  add(l, circle({0, 0}, 0.34f), Role::Hull);
+  if (d >= 3) add(l, ring({0, 0}, 0.27f, 0.035f), Role::Stripe);
+  l.canopy = circle({0, 0}, 0.17f);
+  l.lights = around(4, 0.8f);
+  for (Point p : around(4, 0.52f, kPi / 4)) l.lights.push_back(p);
+  return l;
+}
+
+// A wheel: a thick ring held by spokes.
+Layout wheel(int d) {
+  Layout l;
+  add(l, ring({0, 0}, 0.74f, 0.26f), Role::Wing);
+  if (d >= 1) add(l, ring({0, 0}, 0.74f, 0.05f), Role::Stripe);
+  add(l, spun(segment({0.2f, 0}, {0.66f, 0}, 0.11f), 6, kPi / 2), Role::Trim);
+  if (d >= 3) add(l, spun(segment({0.24f, 0}, {0.6f, 0}, 0.04f), 6, kPi / 2), Role::Stripe);
+  if (d >= 2) add(l, dots(around(6, 0.74f, kPi / 6), 0.07f), Role::Dark);
+  add(l, circle({0, 0}, 0.3f), Role::Hull);
+  if (d >= 4) add(l, ring({0, 0}, 0.88f, 0.03f), Role::Trim);
+  l.canopy = circle({0, 0}, 0.15f);
+  l.lights = around(6, 0.74f);
+  return l;
+}
+
+// Four hooked blades, like a thrown star.
+Layout shuriken(int d) {
+  Layout l;
+  Shape blade = polygon({{0.12f, 0.2f}, {0.88f, 0.06f}, {0.5f, -0.14f}, {0.2f, -0.14f}});
+  add(l, spun(rounded(blade, 0.02f), 4), Role::Wing);
+  if (d >= 1) add(l, spun(segment({0.26f, 0.04f}, {0.7f, 0.02f}, 0.04f), 4), Role::Stripe);
   if (d >= 2)
-    add(l, mirrorX(polygon({{0.13f, -0.28f}, {0.4f, -0.62f}, {0.34f, -0.74f}, {0.12f, -0.6f}})),
-        Role::Trim);
-  add(l,
-      mirroredPolygon({{0, 0.32f},
-                       {0.22f, 0.18f},
-                       {0.8f, -0.3f},
-                       {0.84f, -0.5f},
-                       {0.62f, -0.52f},
-                       {0.2f, -0.42f},
-                       {0, -0.45f}}),
-      Role::Wing);
-  if (d >= 1) add(l, mirrorX(segment({0.32f, -0.16f}, {0.7f, -0.4f}, 0.07f)), Role::Stripe);
-  if (d >= 4)
-    add(l, mirrorX(polygon({{0.12f, 0.52f}, {0.34f, 0.3f}, {0.31f, 0.22f}, {0.13f, 0.3f}})),
-        Role::Trim);
-  add(l,
-      mirroredPolygon(
-          {{0, 0.92f}, {0.1f, 0.64f}, {0.17f, 0.2f}, {0.2f, -0.36f}, {0.15f, -0.6f}, {0, -0.56f}}),
-      Role::Hull);
-  if (d >= 3) add(l, segment({0, 0.76f}, {0, 0.58f}, 0.05f), Role::Stripe);
-  l.canopy = ellipse({0, 0.3f}, 0.085f, 0.2f);
-  l.engines = {{0, -0.6f}};
-  l.engineWidth = 0.15f;
-  l.lights = {{0.8f, -0.44f},   {-0.8f, -0.44f}, {0.36f, -0.66f},
-              {-0.36f, -0.66f}, {0.3f, 0.27f},   {-0.3f, 0.27f}};
+    add(l, spun(polygon({{0.2f, -0.02f}, {0.5f, -0.12f}, {0.22f, -0.12f}}), 4), Role::Trim);
+  add(l, regularPolygon({0, 0}, 8, 0.33f), Role::Hull);
+  if (d >= 3) add(l, ring({0, 0}, 0.26f, 0.035f), Role::Stripe);
+  if (d >= 4) add(l, spun(circle({0.6f, 0.04f}, 0.05f), 4), Role::Dark);
+  l.canopy = circle({0, 0}, 0.16f);
+  l.lights = around(4, 0.78f, 0.07f);
+  for (Point p : around(4, 0.3f, kPi / 4)) l.lights.push_back(p);
   return l;
 }
 
-Layout delta(int d) {
+// A cog: a toothed disc with a deep core.
+Layout cog(int d) {
   Layout l;
-  add(l,
-      mirroredPolygon({{0, 0.86f}, {0.88f, -0.52f}, {0.82f, -0.62f}, {0.34f, -0.52f}, {0, -0.44f}}),
-      Role::Wing);
-  if (d >= 1) add(l, mirrorX(segment({0.2f, 0.42f}, {0.76f, -0.45f}, 0.06f)), Role::Stripe);
-  if (d >= 2)
-    add(l, mirrorX(polygon({{0.5f, -0.16f}, {0.58f, -0.18f}, {0.66f, -0.62f}, {0.52f, -0.62f}})),
-        Role::Trim);
-  if (d >= 4) add(l, mirrorX(polygon({{0.16f, 0.6f}, {0.36f, 0.12f}, {0.2f, 0.1f}})), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.9f}, {0.13f, 0.45f}, {0.2f, -0.2f}, {0.2f, -0.62f}, {0, -0.64f}}),
-      Role::Hull);
-  l.canopy = ellipse({0, 0.22f}, 0.09f, 0.2f);
-  l.engines = {{0.1f, -0.64f}, {-0.1f, -0.64f}};
-  l.engineWidth = 0.1f;
-  l.lights = {{0.8f, -0.54f}, {-0.8f, -0.54f}, {0.3f, 0.0f},
-              {-0.3f, 0.0f},  {0.59f, -0.6f},  {-0.59f, -0.6f}};
+  add(l, rounded(star({0, 0}, 10, 0.86f, 0.7f, 0.0f), 0.03f), Role::Wing);
+  if (d >= 1) add(l, ring({0, 0}, 0.6f, 0.05f), Role::Stripe);
+  if (d >= 2) add(l, dots(around(5, 0.6f, kPi / 2), 0.075f), Role::Dark);
+  add(l, circle({0, 0}, 0.44f), Role::Hull);
+  add(l, spun(segment({0.16f, 0}, {0.38f, 0}, 0.06f), 5, kPi / 2), Role::Trim);
+  if (d >= 4) add(l, ring({0, 0}, 0.44f, 0.03f), Role::Stripe);
+  l.canopy = circle({0, 0}, d >= 3 ? 0.2f : 0.16f);
+  l.lights = around(10, 0.8f);
   return l;
 }
 
-Layout twinBoom(int d) {
+// A slim ring carrying four pods.
+Layout podRing(int d) {
   Layout l;
-  add(l, mirroredPolygon({{0, 0.14f}, {0.86f, 0.0f}, {0.9f, -0.22f}, {0, -0.26f}}), Role::Wing);
-  if (d >= 2)
-    add(l, mirroredPolygon({{0, -0.5f}, {0.6f, -0.5f}, {0.62f, -0.64f}, {0, -0.64f}}), Role::Trim);
-  Shape boom =
-      polygon({{0.55f, 0.82f}, {0.67f, 0.45f}, {0.67f, -0.62f}, {0.43f, -0.62f}, {0.43f, 0.45f}});
-  add(l, mirrorX(boom), Role::Hull);
-  if (d >= 1) add(l, mirrorX(roundedRect({0.55f, 0.42f}, {0.13f, 0.035f}, 0.01f)), Role::Stripe);
-  if (d >= 3) add(l, mirrorX(roundedRect({0.55f, -0.3f}, {0.13f, 0.035f}, 0.01f)), Role::Stripe);
-  add(l,
-      mirroredPolygon({{0, 0.76f}, {0.13f, 0.55f}, {0.19f, 0.05f}, {0.14f, -0.42f}, {0, -0.48f}}),
-      Role::Hull);
-  if (d >= 4) add(l, mirrorX(segment({0.2f, -0.08f}, {0.42f, -0.08f}, 0.05f)), Role::Stripe);
-  l.canopy = ellipse({0, 0.36f}, 0.085f, 0.17f);
-  l.engines = {{0.55f, -0.64f}, {-0.55f, -0.64f}};
-  if (d >= 3) l.engines.push_back({0, -0.5f});
-  l.engineWidth = 0.13f;
-  l.lights = {{0.86f, -0.12f}, {-0.86f, -0.12f}, {0.55f, 0.68f},
-              {-0.55f, 0.68f}, {0.3f, -0.57f},   {-0.3f, -0.57f}};
+  add(l, ring({0, 0}, 0.6f, 0.14f), Role::Wing);
+  add(l, dots(around(4, 0.68f), 0.2f), Role::Hull);
+  if (d >= 1) add(l, ring({0, 0}, 0.6f, 0.035f), Role::Stripe);
+  if (d >= 2) add(l, spun(segment({0.22f, 0}, {0.5f, 0}, 0.06f), 4, kPi / 4), Role::Trim);
+  if (d >= 4) add(l, dots(around(4, 0.68f), 0.09f), Role::Dark);
+  add(l, circle({0, 0}, 0.25f), Role::Hull);
+  if (d >= 3) add(l, ring({0, 0}, 0.2f, 0.03f), Role::Stripe);
+  l.canopy = circle({0, 0}, 0.13f);
+  l.lights = around(4, 0.68f);
+  for (Point p : around(4, 0.6f, kPi / 4)) l.lights.push_back(p);
   return l;
 }
 
-Layout arrow(int d) {
+// A gyroscope: two crossed oval rings round a bright core.
+Layout gyro(int d) {
   Layout l;
-  add(l,
-      mirroredPolygon({{0, -0.1f},
-                       {0.16f, -0.2f},
-                       {0.66f, -0.58f},
-                       {0.64f, -0.8f},
-                       {0.32f, -0.66f},
-                       {0.14f, -0.6f},
-                       {0, -0.64f}}),
-      Role::Wing);
-  if (d >= 2) {
-    add(l, mirrorX(polygon({{0.13f, 0.02f}, {0.38f, -0.22f}, {0.13f, -0.16f}})), Role::Trim);
-  }
-  add(l, roundedRect({0, -0.14f}, {0.14f, 0.52f}, 0.06f), Role::Hull);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.86f, 0.0f}, {0.7f, -0.1f}, {0.3f, 0.12f}, {0, 0.2f}}),
-      Role::Hull);
-  if (d >= 1) add(l, mirrorX(segment({0.14f, 0.64f}, {0.62f, 0.1f}, 0.055f)), Role::Stripe);
-  if (d >= 4) add(l, mirrorX(segment({0.24f, -0.34f}, {0.56f, -0.6f}, 0.05f)), Role::Stripe);
-  l.canopy = ellipse({0, 0.42f}, 0.08f, 0.16f);
-  l.engines = {{0, -0.66f}};
-  l.engineWidth = 0.16f;
-  l.lights = {{0.78f, -0.02f},  {-0.78f, -0.02f}, {0.62f, -0.72f},
-              {-0.62f, -0.72f}, {0.3f, 0.3f},     {-0.3f, 0.3f}};
+  Shape oval = subtract(ellipse({0, 0}, 0.9f, 0.4f), ellipse({0, 0}, 0.74f, 0.26f));
+  add(l, spun(oval, 3), Role::Wing);
+  if (d >= 2) add(l, oval, Role::Trim);
+  if (d >= 1) add(l, ring({0, 0}, 0.36f, 0.04f), Role::Stripe);
+  add(l, circle({0, 0}, 0.3f), Role::Hull);
+  if (d >= 4) add(l, dots(around(3, 0.5f, kPi / 6), 0.07f), Role::Dark);
+  l.canopy = circle({0, 0}, d >= 3 ? 0.19f : 0.15f);
+  l.lights = around(6, 0.82f);
   return l;
 }
 
-Layout crescent(int d) {
+// A crowned disc: an eight-sided plate ringed with studs, the last form's regalia.
+Layout crownDisc(int d) {
   Layout l;
-  add(l, subtract(circle({0, 0}, 0.88f), circle({0, -0.38f}, 0.78f)), Role::Wing);
-  if (d >= 1) add(l, arc({0, 0}, 0.76f, 0.05f, 0.4f, kPi - 0.4f), Role::Stripe);
-  if (d >= 2)
-    add(l, mirrorX(polygon({{0.7f, -0.28f}, {0.88f, -0.6f}, {0.66f, -0.48f}})), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.13f, 0.62f}, {0.18f, 0.05f}, {0.15f, -0.6f}, {0, -0.66f}}),
-      Role::Hull);
-  if (d >= 4) add(l, mirrorX(arc({0, 0}, 0.62f, 0.04f, 0.75f, 1.3f)), Role::Stripe);
-  l.canopy = ellipse({0, 0.5f}, 0.08f, 0.17f);
-  l.engines = {{0, -0.66f}, {0.45f, 0.24f}, {-0.45f, 0.24f}};
-  l.engineWidth = 0.11f;
-  l.lights = {{0.76f, -0.38f}, {-0.76f, -0.38f}, {0.52f, 0.6f},
-              {-0.52f, 0.6f},  {0.2f, 0.78f},    {-0.2f, 0.78f}};
-  return l;
-}
-
-Layout heavy(int d) {
-  Layout l;
-  add(l,
-      mirroredPolygon(
-          {{0, 0.3f}, {0.62f, 0.2f}, {0.9f, -0.05f}, {0.9f, -0.45f}, {0.72f, -0.62f}, {0, -0.6f}}),
-      Role::Wing);
-  add(l, mirrorX(roundedRect({0.68f, -0.2f}, {0.14f, 0.05f}, 0.02f)), Role::Stripe);
-  if (d >= 3) add(l, mirrorX(roundedRect({0.68f, -0.38f}, {0.14f, 0.04f}, 0.02f)), Role::Stripe);
-  if (d >= 2) add(l, mirrorX(roundedRect({0.7f, 0.24f}, {0.055f, 0.24f}, 0.03f)), Role::Trim);
-  add(l,
-      mirroredPolygon(
-          {{0, 0.8f}, {0.26f, 0.74f}, {0.42f, 0.45f}, {0.46f, -0.5f}, {0.3f, -0.66f}, {0, -0.62f}}),
-      Role::Hull);
-  if (d >= 1) add(l, roundedRect({0, 0.05f}, {0.06f, 0.3f}, 0.03f), Role::Stripe);
-  if (d >= 4) add(l, mirrorX(segment({0.3f, 0.3f}, {0.3f, -0.4f}, 0.04f)), Role::Stripe);
-  l.canopy = roundedRect({0, 0.46f}, {0.2f, 0.08f}, 0.06f);
-  l.engines = {{0.2f, -0.66f}, {-0.2f, -0.66f}, {0.64f, -0.62f}, {-0.64f, -0.62f}};
-  l.engineWidth = 0.12f;
-  l.lights = {{0.88f, -0.12f}, {-0.88f, -0.12f}, {0.3f, 0.66f},
-              {-0.3f, 0.66f},  {0.7f, 0.46f},    {-0.7f, 0.46f}};
-  return l;
-}
-
-Layout starForm(int d) {
-  Layout l;
-  add(l, rounded(star({0, -0.02f}, 5, 0.86f, 0.38f), 0.03f), Role::Wing);
-  if (d >= 1) add(l, star({0, -0.02f}, 5, 0.7f, 0.5f), Role::Stripe);
-  if (d >= 2) add(l, rounded(star({0, -0.02f}, 5, 0.5f, 0.26f), 0.02f), Role::Trim);
-  add(l, mirroredPolygon({{0, 0.76f}, {0.14f, 0.36f}, {0.25f, -0.1f}, {0.2f, -0.36f}, {0, -0.44f}}),
-      Role::Hull);
-  if (d >= 4) add(l, ring({0, 0.02f}, 0.2f, 0.04f), Role::Stripe);
-  l.canopy = circle({0, 0.06f}, 0.13f);
-  l.engines = {{0, -0.44f}};
-  if (d >= 3) l.engines = {{0, -0.44f}, {0.24f, -0.52f}, {-0.24f, -0.52f}};
-  l.engineWidth = 0.12f;
-  l.lights = {{0.8f, 0.24f},    {-0.8f, 0.24f}, {0.49f, -0.68f},
-              {-0.49f, -0.68f}, {0.0f, 0.62f},  {0.0f, -0.2f}};
-  return l;
-}
-
-Layout crown(int d) {
-  Layout l;
-  add(l,
-      mirroredPolygon({{0, 0.62f},
-                       {0.16f, 0.3f},
-                       {0.38f, 0.72f},
-                       {0.52f, 0.12f},
-                       {0.88f, 0.52f},
-                       {0.8f, -0.32f},
-                       {0.6f, -0.6f},
-                       {0, -0.52f}}),
-      Role::Wing);
-  add(l, roundedRect({0, -0.3f}, {0.74f, 0.11f}, 0.05f), Role::Trim);
-  if (d >= 1) add(l, mirrorX(segment({0.38f, 0.6f}, {0.46f, 0.1f}, 0.05f)), Role::Stripe);
-  if (d >= 2)
-    add(l, mirrorX(polygon({{0.76f, -0.36f}, {0.9f, -0.62f}, {0.62f, -0.5f}})), Role::Trim);
-  if (d >= 3) add(l, mirrorX(segment({0.78f, 0.42f}, {0.72f, -0.1f}, 0.045f)), Role::Stripe);
-  add(l, mirroredPolygon({{0, 0.92f}, {0.12f, 0.55f}, {0.19f, -0.1f}, {0.16f, -0.64f}, {0, -0.7f}}),
-      Role::Hull);
-  l.canopy = ellipse({0, 0.3f}, 0.08f, 0.18f);
-  l.engines = {{0, -0.7f}, {0.45f, -0.56f}, {-0.45f, -0.56f}};
-  l.engineWidth = 0.11f;
-  l.lights = {{0.38f, 0.64f},  {-0.38f, 0.64f}, {0.84f, 0.44f},
-              {-0.84f, 0.44f}, {0.45f, -0.3f},  {-0.45f, -0.3f}};
+  add(l, rounded(regularPolygon({0, 0}, 8, 0.86f, kPi / 8), 0.05f), Role::Wing);
+  add(l, rounded(star({0, 0}, 8, 0.7f, 0.5f, kPi / 8), 0.02f), Role::Trim);
+  if (d >= 1) add(l, ring({0, 0}, 0.78f, 0.035f), Role::Stripe);
+  if (d >= 2) add(l, dots(around(8, 0.78f, kPi / 8), 0.06f), Role::Dark);
+  add(l, circle({0, 0}, 0.4f), Role::Hull);
+  if (d >= 3) add(l, star({0, 0}, 8, 0.34f, 0.2f), Role::Stripe);
+  if (d >= 4) add(l, ring({0, 0}, 0.4f, 0.03f), Role::Trim);
+  l.canopy = circle({0, 0}, 0.18f);
+  l.lights = around(8, 0.64f, kPi / 8);
   return l;
 }
 
 Layout layoutFor(int form, int detail) {
   using Maker = Layout (*)(int);
-  static constexpr Maker kForms[8] = {dart,     delta, twinBoom, arrow,
-                                      crescent, heavy, starForm, crown};
+  // Neighbours differ most: a full disc never follows another.
+  static constexpr Maker kForms[8] = {saucer, rotor,   wheel, shuriken,
+                                      cog,    podRing, gyro,  crownDisc};
   return kForms[form](detail);
 }
 
@@ -271,21 +226,11 @@ Shape silhouette(const Layout& l) {
   return unite(all);
 }
 
-// Engines burn longer and brighter as the ship levels up.
-void paintFlames(Canvas& c, const Layout& l, const Scheme& s, float power) {
-  for (Point e : l.engines) {
-    float len = std::min(0.16f + 0.16f * power, e.y + 0.9f);  // the flame stays inside the picture
-    float w = l.engineWidth * 0.55f;
-    Point mid{e.x, e.y - len * 0.5f};
-    Shape flame = ellipse(mid, w, len * 0.5f + 0.02f);
-    c.glow(flame, 0.06f, withAlpha(s.engine, 0.4f + 0.35f * power));
-    c.fill(flame,
-           Fill::linear(e, lighten(s.engine, 0.3f), {e.x, e.y - len}, withAlpha(s.engine, 0.0f)),
-           Blend::Add);
-    c.fill(ellipse({e.x, e.y - len * 0.25f}, w * 0.55f, len * 0.32f),
-           Fill::linear(e, {1, 1, 1, 1}, {e.x, e.y - len * 0.6f}, withAlpha(s.engine, 0)));
-    c.fill(roundedRect(e, {w * 1.05f, 0.05f}, 0.025f), roleColor(Role::Dark, s));
-  }
+// A ring of light just inside the rim that grows with the ship's level: the faster it
+// spins, the brighter its edge.
+void paintRimLight(Canvas& c, const Scheme& s, float power) {
+  c.glow(ring({0, 0}, 0.8f, 0.01f), 0.04f + 0.05f * power,
+         withAlpha(s.engine, 0.15f + 0.45f * power), Blend::Atop);
 }
 
 void paintPart(Canvas& c, const Part& p, const Scheme& s, bool panelLines) {
@@ -334,8 +279,8 @@ platform::Image paintSkin(int index) {
   if (index == kHeroSkinCount - 1) paintSplendour(c, s);
   if (aura) c.glow(all, 0.07f, withAlpha(s.trim, 0.25f + 0.03f * form));
   underlay(c, all, c.px(3.0f));
-  paintFlames(c, l, s, float(index) / float(kHeroSkinCount - 1));
   for (const Part& p : l.parts) paintPart(c, p, s, detail >= 3);
+  paintRimLight(c, s, float(index) / float(kHeroSkinCount - 1));
   glass(c, l.canopy, s.canopy);
   int lit = std::min(litCount(detail) + (form >= 4 ? 2 : 0), int(l.lights.size()));
   for (int i = 0; i < lit; ++i) lamp(c, l.lights[size_t(i)], 0.032f, lighten(s.trim, 0.3f));

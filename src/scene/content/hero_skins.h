@@ -6,8 +6,8 @@
 
 namespace nimbrel::content {
 
-/// Hero ship pictures are square, 1.05 x 1.05 world units, nose up, the hull about 0.9 units wide
-/// and centred.
+/// Hero ship pictures are square, 1.05 x 1.05 world units, a design that spins about its centre,
+/// the hull about 0.9 units wide.
 inline constexpr int kHeroSkinPx = 168;
 inline constexpr float kHeroPixelsPerUnit = 160.0f;
 inline constexpr int kHeroSkinCount = 40;
