@@ -18,7 +18,7 @@ class Nudge : public platform::Component {
   platform::Color flash = platform::Color::rgba8(255, 80, 80);
   float seconds = 0.45f;
   float amplitude = 16.0f;  // canvas units
-  void start();
+  void start() override;
   void update() override;
   void onDisable() override { settle(); }
   /// True while it shakes.
