@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "economy/numbers.h"
+#include "common/numbers.h"
 #include "economy/time_system.h"
 #include "fuzz_check.h"
 #include "platform/clock.h"

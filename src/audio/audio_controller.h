@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/audio_types.h"
+#include "common/audio_types.h"
 #include "platform/audio_clip.h"
 #include "platform/component.h"
 #include "platform/game_object.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "audio/audio_types.h"
+#include "common/audio_types.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_source.h"

@@ -1,6 +1,6 @@
 #include "combat/damage_tally.h"
 
-#include "economy/saturating_math.h"
+#include "common/saturating_math.h"
 
 namespace nimbrel {
 

@@ -1,8 +1,8 @@
 #include "combat/thinker.h"
 
-#include "audio/audio_types.h"
 #include "combat/hero_find.h"
 #include "combat/straight_move.h"
+#include "common/audio_types.h"
 #include "hero/multi_shoot.h"
 
 namespace nimbrel {

@@ -1,8 +1,8 @@
 #include "combat/trapezoid.h"
 
-#include "audio/audio_types.h"
 #include "combat/hero_find.h"
 #include "combat/straight_move.h"
+#include "common/audio_types.h"
 #include "hero/simple_shoot.h"
 
 namespace nimbrel {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "common/numbers.h"
 #include "economy/data.h"
 #include "economy/letter_notation_system.h"
 #include "economy/money.h"
 #include "economy/nearest_flooring_system.h"
-#include "economy/numbers.h"
 #include "economy/save_keys.h"
 #include "platform/scene.h"
 #include "platform/services.h"

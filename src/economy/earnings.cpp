@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/audio_controller.h"
-#include "economy/saturating_math.h"
+#include "common/saturating_math.h"
 #include "economy/save_keys.h"
 #include "flow/app.h"
 #include "flow/game_controller.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
+#include "common/saturating_math.h"
 #include "economy/card_settings.h"
-#include "economy/numbers.h"
-#include "economy/saturating_math.h"
 
 namespace nimbrel {
 

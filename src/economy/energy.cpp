@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "common/numbers.h"
+#include "common/saturating_math.h"
 #include "economy/data.h"
-#include "economy/numbers.h"
-#include "economy/saturating_math.h"
 #include "economy/save_keys.h"
 #include "platform/services.h"
 

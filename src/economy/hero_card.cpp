@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "common/numbers.h"
+#include "common/saturating_math.h"
 #include "economy/card_settings.h"
 #include "economy/letter_notation_system.h"
 #include "economy/nearest_flooring_system.h"
-#include "economy/numbers.h"
-#include "economy/saturating_math.h"
 
 namespace nimbrel {
 

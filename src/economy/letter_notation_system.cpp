@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "economy/numbers.h"
+#include "common/numbers.h"
 #include "platform/decimal_text.h"
 
 namespace nimbrel {

@@ -1,10 +1,10 @@
 #include "economy/money.h"
 
+#include "common/saturating_math.h"
 #include "economy/card.h"
 #include "economy/data.h"
 #include "economy/decimal_parse.h"
 #include "economy/letter_notation_system.h"
-#include "economy/saturating_math.h"
 #include "economy/save_keys.h"
 #include "platform/services.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "economy/numbers.h"
+#include "common/numbers.h"
 
 namespace nimbrel {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
 #include "economy/card_settings.h"
-#include "economy/numbers.h"
 
 namespace nimbrel {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "economy/card.h"
 #include "economy/decimal_parse.h"
 #include "economy/energy.h"
 #include "economy/level.h"
-#include "economy/numbers.h"
 #include "economy/save_keys.h"
 #include "platform/decimal_text.h"
 #include "platform/log.h"

@@ -1,6 +1,6 @@
 #include "economy/time_system.h"
 
-#include "economy/numbers.h"
+#include "common/numbers.h"
 #include "economy/save_keys.h"
 #include "platform/services.h"
 

@@ -1,11 +1,11 @@
 #include "flow/earnings_controller.h"
 
 #include "audio/audio_controller.h"
+#include "common/saturating_math.h"
 #include "economy/card.h"
 #include "economy/earnings.h"
 #include "economy/letter_notation_system.h"
 #include "economy/money.h"
-#include "economy/saturating_math.h"
 #include "flow/coin_target.h"
 #include "hero/collection_effect.h"
 #include "platform/game_object.h"

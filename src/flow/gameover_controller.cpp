@@ -1,9 +1,9 @@
 #include "flow/gameover_controller.h"
 
 #include "audio/audio_controller.h"
+#include "common/saturating_math.h"
 #include "economy/letter_notation_system.h"
 #include "economy/money.h"
-#include "economy/saturating_math.h"
 #include "flow/coin_target.h"
 #include "flow/pause_controller.h"
 #include "hero/collection_effect.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "audio/audio_types.h"
 #include "combat/entity.h"
 #include "combat/strategies.h"
+#include "common/audio_types.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/math.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
+#include "common/saturating_math.h"
 #include "economy/data.h"
-#include "economy/saturating_math.h"
 #include "flow/clickable_area.h"
 #include "flow/game_controller.h"
 #include "hero/rotator.h"

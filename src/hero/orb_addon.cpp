@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "combat/enemy.h"
+#include "common/numbers.h"
 #include "economy/data.h"
-#include "economy/numbers.h"
 #include "hero/orb.h"
 #include "platform/game_object.h"
 

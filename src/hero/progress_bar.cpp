@@ -4,11 +4,11 @@
 
 #include "combat/enemy.h"
 #include "combat/spawner.h"
+#include "common/saturating_math.h"
 #include "economy/data.h"
 #include "economy/letter_notation_system.h"
 #include "economy/level.h"
 #include "economy/money.h"
-#include "economy/saturating_math.h"
 #include "flow/game_controller.h"
 #include "platform/game_object.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "audio/audio_types.h"
 #include "combat/entity.h"
 #include "combat/spawn_types.h"
 #include "combat/strategies.h"
+#include "common/audio_types.h"
 #include "platform/component.h"
 #include "platform/object.h"
 

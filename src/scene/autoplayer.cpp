@@ -5,9 +5,9 @@
 #include <sstream>
 #include <vector>
 
+#include "common/saturating_math.h"
 #include "economy/card.h"
 #include "economy/data.h"
-#include "economy/saturating_math.h"
 #include "flow/app.h"
 #include "flow/earnings_controller.h"
 #include "flow/game_controller.h"

@@ -6,7 +6,6 @@
 
 #include "audio/audio_controller.h"
 #include "audio/audio_manager.h"
-#include "audio/audio_types.h"
 #include "combat/driver.h"
 #include "combat/enemy.h"
 #include "combat/kite.h"
@@ -15,6 +14,7 @@
 #include "combat/thinker.h"
 #include "combat/trapezoid.h"
 #include "combat/tricher.h"
+#include "common/audio_types.h"
 #include "economy/data.h"
 #include "flow/game_controller.h"
 #include "hero/bullet.h"

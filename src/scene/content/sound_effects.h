@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "audio/audio_types.h"
+#include "common/audio_types.h"
 #include "platform/audio_clip.h"
 #include "scene/content/music.h"  // all the game's audio in one include
 
