@@ -9,6 +9,7 @@
 #include "combat/random_extensions.h"
 #include "combat/spawner.h"
 #include "common/numbers.h"
+#include "common/tags.h"
 #include "economy/data.h"
 #include "economy/letter_notation_system.h"
 #include "flow/game_controller.h"
@@ -26,16 +27,30 @@ namespace nimbrel {
 namespace {
 constexpr float kBonusChance = 0.045f;
 constexpr float kSparkChance = 0.8f;
-constexpr float kFirstShotDelay = 1.5f;
-constexpr size_t kExplosionEffect = 0;
-constexpr size_t kSparkEffect = 3;
-constexpr size_t kBonusMarkerEffect = 5;
+constexpr float kFirstShotDelaySeconds = 1.5f;
 constexpr size_t kHitMaterial = 0;
 constexpr size_t kNormalMaterial = 1;
+constexpr int32_t kUnhurtStage = 3;
+// Each of the four looks stands for a quarter of the hit points at activation.
+constexpr float kStageShareOfHp = 0.25f;
+constexpr float kHitFlashSeconds = 0.1f;
+// Share of the orb's damage dealt on every physics step the orb stays inside.
+constexpr float kOrbContactShare = 0.05f;
 
-platform::TemplatePtr effect(size_t index) {
-  if (!Spawner::I || index >= Spawner::I->effects.size()) return nullptr;
-  return Spawner::I->effects[index];
+// A kill shakes the camera a little: world units, shakes per second, seconds.
+constexpr float kKillShakeAmplitude = 0.35f;
+constexpr float kKillShakeFrequency = 2.5f;
+constexpr float kKillShakeSeconds = 0.3f;
+
+// Coins flying from a kill to the coin icon.
+constexpr float kCoinScatterRadius = 0.4f;  // world units around the kill
+constexpr int32_t kMinCoins = 4;
+constexpr int32_t kCoinsBelow = 8;     // the count is drawn from [kMinCoins, kCoinsBelow)
+constexpr float kMinCoinSpeed = 0.6f;  // world units per second
+constexpr float kMaxCoinSpeed = 1.0f;
+
+platform::TemplatePtr effect(BattleEffect which) {
+  return Spawner::I ? Spawner::I->effect(which) : nullptr;
 }
 }  // namespace
 
@@ -60,7 +75,7 @@ void Enemy::onCreated() {
 void Enemy::onActivated() {
   isDestroying = false;
   canShoot = false;
-  startRoutine(enableShooting(kFirstShotDelay));
+  startRoutine(enableShooting(kFirstShotDelaySeconds));
   hp = generateHP();
   reward = generateReward();
   rollBonus();
@@ -80,7 +95,8 @@ void Enemy::rollBonus() {
       if (bonus) bonus->updateBonusSkin();
     };
     // The marker rides along with the enemy; the bonus removes it when it is replaced.
-    if (auto marker = effect(kBonusMarkerEffect)) scene().instantiate(*marker, &gameObject());
+    if (auto marker = effect(BattleEffect::BonusMarker))
+      scene().instantiate(*marker, &gameObject());
   } else {
     SetBonusBehaviour(gameObject().addComponent<NoBonus>());
     setSkin = [this] { setDefaultSkin(); };
@@ -122,8 +138,8 @@ void Enemy::setMaterial(size_t index) {
 
 void Enemy::setDefaultSkin() {
   setMaterial(kNormalMaterial);
-  hpSkinBorder = float(hp) * 0.25f;
-  skinID = 3;
+  hpSkinBorder = float(hp) * kStageShareOfHp;
+  skinID = kUnhurtStage;
   updateDefaultSkin();
 }
 
@@ -142,7 +158,7 @@ void Enemy::takeDamage(int64_t amount) {
   }
   hp -= amount;
   int32_t stage = toInt32Saturated(double(float(hp) / hpSkinBorder));
-  if (stage == 4) stage = 3;
+  if (stage == kUnhurtStage + 1) stage = kUnhurtStage;  // exactly full hit points
   if (stage != skinID) {
     skinID = stage;
     if (updateSkin) updateSkin();
@@ -160,14 +176,16 @@ void Enemy::destroy() {
   isDestroying = true;
   ++kills;
   const platform::Vec3 here = position();
-  if (auto explosion = effect(kExplosionEffect)) scene().instantiateAt(*explosion, here, 0.0f);
+  if (auto explosion = effect(BattleEffect::Explosion))
+    scene().instantiateAt(*explosion, here, 0.0f);
   AudioController::play(SoundType::EnemyDestroy);
   if (auto* camera = platform::Camera::main())
     if (auto* shake = camera->getComponent<platform::CameraShake>())
-      shake->shake(0.35f, 2.5f, 0.3f);
+      shake->shake(kKillShakeAmplitude, kKillShakeFrequency, kKillShakeSeconds);
   if (auto* haptics = platform::haptics()) haptics->play(platform::HapticPattern::LightImpact);
   if (GameController::I && GameController::I->coinIcon)
-    CollectionEffect::create(here, GameController::I->coinIcon->position(), 0.4f, 4, 8, 0.6f, 1.0f);
+    CollectionEffect::create(here, GameController::I->coinIcon->position(), kCoinScatterRadius,
+                             kMinCoins, kCoinsBelow, kMinCoinSpeed, kMaxCoinSpeed);
   if (ProgressBar::I) {
     ProgressBar::I->addMoney(reward);
     ProgressBar::I->addProgress();
@@ -187,14 +205,14 @@ void Enemy::SetBonusBehaviour(IBonusable* newBonusBehaviour) {
 }
 
 void Enemy::onTriggerEnter(platform::GameObject& other) {
-  if (other.compareTag(orbTag)) {
+  if (other.compareTag(tags::ORB)) {
     if (Orb::isFollowing) takeDamageFrom(DamageSource::OrbTouch, Data::orbDamage);
     applyDamageVFX();
     AudioController::play(SoundType::OrbHit);
     if (platform::random().value() > kSparkChance)
-      if (auto sparks = effect(kSparkEffect))
+      if (auto sparks = effect(BattleEffect::Sparks))
         scene().instantiateAt(*sparks, other.position(), 0.0f);
-  } else if (other.compareTag(bulletTag)) {
+  } else if (other.compareTag(tags::HERO_BULLET)) {
     if (auto* bullet = other.getComponent<Bullet>())
       takeDamageFrom(DamageSource::HeroBullet, bullet->getDamage());
     applyDamageVFX();
@@ -203,8 +221,9 @@ void Enemy::onTriggerEnter(platform::GameObject& other) {
 }
 
 void Enemy::onTriggerStay(platform::GameObject& other) {
-  if (other.compareTag(orbTag))
-    takeDamageFrom(DamageSource::OrbContact, toInt64Saturated(float(Data::orbDamage) * 0.05f));
+  if (other.compareTag(tags::ORB))
+    takeDamageFrom(DamageSource::OrbContact,
+                   toInt64Saturated(float(Data::orbDamage) * kOrbContactShare));
 }
 
 void Enemy::applyDamageVFX() {
@@ -213,7 +232,7 @@ void Enemy::applyDamageVFX() {
 
 platform::Routine Enemy::damageVFX() {
   setMaterial(kHitMaterial);
-  co_await platform::WaitSeconds{0.1f};
+  co_await platform::WaitSeconds{kHitFlashSeconds};
   setMaterial(kNormalMaterial);
 }
 

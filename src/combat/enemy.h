@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "combat/damage_tally.h"
 #include "combat/entity.h"
@@ -100,8 +99,6 @@ class Enemy : public Entity {
   void rollBonus();
   void setMaterial(size_t index);
 
-  const std::string orbTag = "orb";
-  const std::string bulletTag = "he-bullet";
   bool isDestroying = false;
 };
 

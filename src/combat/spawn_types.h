@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,16 @@ enum class EnemyType : int32_t {
   Thinker = 4,
   Crosser = 5,
   Sunsaw = 6
+};
+
+/// The battle effects, in the order of Spawner::effects.
+enum class BattleEffect : size_t {
+  Explosion = 0,
+  BulletHit = 1,  // an enemy bullet hitting the hero
+  Coin = 2,
+  Sparks = 3,  // the orb hitting an enemy
+  SpawnMarker = 4,
+  BonusMarker = 5
 };
 
 /// Bullet kinds, one pool each.

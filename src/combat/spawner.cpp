@@ -67,6 +67,11 @@ void Spawner::resetStatics() {
   enemyCount = 0;
 }
 
+platform::TemplatePtr Spawner::effect(BattleEffect which) const {
+  const auto index = size_t(which);
+  return index < effects.size() ? effects[index] : nullptr;
+}
+
 void Spawner::awake() {
   if (!I) I = this;
   if (const platform::Camera* cam = platform::Camera::main()) {
@@ -186,7 +191,8 @@ Routine Spawner::spawnEnemy() {
 
 Routine Spawner::_spawnEnemy(float delay, EnemyType t) {
   const Vec3 pos = getPosition();
-  if (effects.size() > 4 && effects[4]) platform::scene().instantiateAt(*effects[4], pos);
+  if (auto marker = effect(BattleEffect::SpawnMarker))
+    platform::scene().instantiateAt(*marker, pos);
   co_await platform::WaitSeconds{delay};
   if (GameObject* obj = getEntity(t)) {
     obj->setPosition(pos);

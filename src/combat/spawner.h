@@ -30,8 +30,7 @@ class Spawner : public platform::Component {
   std::vector<BulletTemplate> bulletTypes;
   /// Layout: one sheet per enemy type, indexed by the type's value.
   std::vector<EnemySheet> sheets;
-  /// Layout: 0 explosion, 1 bullet hit on the hero, 2 coin, 3 orb sparks, 4 spawn marker,
-  /// 5 bonus marker.
+  /// Layout: one template per BattleEffect, in its order.
   std::vector<platform::TemplatePtr> effects;
   /// Layout: 0 hit flash, 1 normal enemy material.
   std::vector<platform::MaterialPtr> hitMats;
@@ -40,6 +39,8 @@ class Spawner : public platform::Component {
   Pools bullets;
 
   inline static platform::Ref<Spawner> I;
+  /// The effect's template, or nullptr when the layout gave none.
+  platform::TemplatePtr effect(BattleEffect which) const;
   /// Enemies of the current battle; set when the spawn loop starts.
   inline static int32_t enemyCount = 0;
   static void resetStatics();

@@ -1,10 +1,12 @@
 #include "flow/app.h"
 
 #include "audio/audio_controller.h"
+#include "common/resource_paths.h"
 #include "economy/absence_credit.h"
 #include "economy/data.h"
 #include "economy/earnings.h"
 #include "economy/energy.h"
+#include "economy/save_keys.h"
 #include "flow/earnings_controller.h"
 #include "flow/game_controller.h"
 #include "flow/main_controller.h"
@@ -47,7 +49,7 @@ void App::resetStatics() {
 void App::awake() {
   if (!I) I = this;
   if (auto* h = platform::haptics())
-    h->setEnabled(platform::store().getBool("VibrationState", false));
+    h->setEnabled(platform::store().getBool(save_keys::VIBRATION_STATE, false));
   if (auto* a = platform::scene().services().gameAnalytics) a->initialize();
 }
 
@@ -82,24 +84,24 @@ void App::onSettings() {
 }
 
 void App::callSettings() {
-  scene().instantiate("Prefabs/Canvases/Settings");
+  scene().instantiate(resource_paths::SETTINGS);
 }
 
 void App::callRateUs() {
-  scene().instantiate("Prefabs/Canvases/RateUs");
+  scene().instantiate(resource_paths::RATE_US);
 }
 
 void App::callEnergySub() {
-  scene().instantiate("Prefabs/Canvases/Energy");
+  scene().instantiate(resource_paths::ENERGY);
 }
 
 void App::callTutorial() {
   // The overlay's canvas draws with the main camera; ours always does.
-  scene().instantiate("Prefabs/Canvases/Tutorial");
+  scene().instantiate(resource_paths::TUTORIAL);
 }
 
 void App::callEarnings(int64_t amount) {
-  GameObject* overlay = scene().instantiate("Prefabs/Canvases/Earnings");
+  GameObject* overlay = scene().instantiate(resource_paths::EARNINGS);
   if (auto* e = overlay ? overlay->getComponentInChildren<EarningsController>(true) : nullptr)
     e->setEarnings(amount);
 }

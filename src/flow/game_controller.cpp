@@ -2,6 +2,7 @@
 
 #include "audio/audio_controller.h"
 #include "combat/spawner.h"
+#include "common/resource_paths.h"
 #include "economy/data.h"
 #include "flow/gameover_controller.h"
 #include "flow/pause_controller.h"
@@ -61,15 +62,15 @@ void GameController::onPause() {
 }
 
 void GameController::callPause() {
-  scene().instantiate("Prefabs/Canvases/Pause");
+  scene().instantiate(resource_paths::PAUSE);
 }
 
 void GameController::callRevive() {
-  scene().instantiate("Prefabs/Canvases/Revive");
+  scene().instantiate(resource_paths::REVIVE);
 }
 
 void GameController::callGameover(bool win) {
-  platform::GameObject* overlay = scene().instantiate("Prefabs/Canvases/Gameover");
+  platform::GameObject* overlay = scene().instantiate(resource_paths::GAMEOVER);
   if (auto* g = overlay ? overlay->getComponentInChildren<GameoverController>(true) : nullptr) {
     g->setState(win);
     g->displayReward();

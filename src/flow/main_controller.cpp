@@ -1,6 +1,7 @@
 #include "flow/main_controller.h"
 
 #include "audio/audio_controller.h"
+#include "common/tags.h"
 #include "economy/card.h"
 #include "economy/energy.h"
 #include "economy/level.h"
@@ -17,7 +18,8 @@ namespace nimbrel {
 
 void MainController::awake() {
   if (!I) I = this;
-  if (!platform::store().hasKey("FirstLaunch")) writeFirstLaunchDefaults(platform::store());
+  if (!platform::store().hasKey(save_keys::FIRST_LAUNCH))
+    writeFirstLaunchDefaults(platform::store());
   scene().input().setMultiTouchEnabled(false);
   startRoutine(enableInput(0.5f));
   if (Money::I) Money::I->load();
@@ -42,7 +44,7 @@ void MainController::start() {
 
 platform::Routine MainController::enableInput(float delay) {
   co_await platform::WaitSeconds{delay};
-  if (platform::GameObject* o = scene().findWithTag("eventSystem"))
+  if (platform::GameObject* o = scene().findWithTag(tags::EVENT_SYSTEM))
     if (auto* es = o->getComponent<platform::EventSystem>()) es->setEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "flow/rate_us_controller.h"
 
+#include "common/resource_paths.h"
 #include "economy/data.h"
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -10,7 +11,7 @@ namespace nimbrel {
 // Made here rather than through App: at start-up the hub is refreshed before App exists.
 void RateUsController::tryCreate() {
   if (Data::gameLevel == 4 || Data::gameLevel == 8 || Data::gameLevel == 50)
-    platform::scene().instantiate("Prefabs/Canvases/RateUs");
+    platform::scene().instantiate(resource_paths::RATE_US);
 }
 
 void RateUsController::onRateClick() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/save_keys.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/services.h"
@@ -45,7 +46,7 @@ void Background::awake() {
   ratio = h / w;
   gameObject().setLocalScale({w + 1.0f, h + 1.0f, 1.0f});
 
-  const ColorPair& row = colors[colorRow(platform::store().getInt("GameLevel", 0))];
+  const ColorPair& row = colors[colorRow(platform::store().getInt(save_keys::GAME_LEVEL, 0))];
   auto* sr = getComponent<platform::SpriteRenderer>();
   if (!sr || !sr->material) return;
   sr->material->setColor("_ColorTop", toColor(row.top));

@@ -22,8 +22,9 @@ void CollectionEffect::create(Vec3 startPos, Vec3 endMarker, float radius, int32
   CollectionEffect::minSpeed = minSpeed;
   CollectionEffect::maxSpeed = maxSpeed;
   const int32_t n = platform::random().range(minCount, maxCount);
-  if (n <= 0 || !Spawner::I || Spawner::I->effects.size() <= 2 || !Spawner::I->effects[2]) return;
-  const platform::Template& coin = *Spawner::I->effects[2];
+  const auto coinTemplate = Spawner::I ? Spawner::I->effect(BattleEffect::Coin) : nullptr;
+  if (n <= 0 || !coinTemplate) return;
+  const platform::Template& coin = *coinTemplate;
   for (int32_t i = 0; i < n; ++i) {
     const float dx = platform::random().range(-radius, radius);
     const float dy = platform::random().range(-radius, radius);

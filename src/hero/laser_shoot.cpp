@@ -1,13 +1,13 @@
 #include "hero/laser_shoot.h"
 
 #include "audio/audio_controller.h"
+#include "common/resource_paths.h"
 #include "hero/vantor.h"
 #include "platform/scene.h"
 
 namespace nimbrel {
 
 namespace {
-const char* const kImpactEffect = "Prefabs/ImpactLaserEffect";
 constexpr float kImpactShortfall = 0.2f;
 constexpr size_t kTargetImpact = 1;
 }  // namespace
@@ -44,7 +44,8 @@ void LaserShoot::onDisable() {
 }
 
 void LaserShoot::createLaser() {
-  for (auto& impact : impactEffects) impact = scene().instantiate(kImpactEffect, &gameObject());
+  for (auto& impact : impactEffects)
+    impact = scene().instantiate(resource_paths::IMPACT_LASER_EFFECT, &gameObject());
   isLaserActive = true;
 }
 

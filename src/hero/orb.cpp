@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
+#include "common/resource_paths.h"
 #include "common/saturating_math.h"
+#include "common/tags.h"
 #include "economy/data.h"
+#include "economy/save_keys.h"
 #include "flow/clickable_area.h"
 #include "flow/game_controller.h"
 #include "hero/rotator.h"
@@ -21,8 +24,6 @@ using platform::ParticleSystem;
 using platform::Vec3;
 
 namespace {
-constexpr const char* kLevelKey = "OrbLevel";
-constexpr const char* kSpeedKey = "OrbSpeed";
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 }  // namespace
 
@@ -37,12 +38,12 @@ void Orb::awake() {
 
 void Orb::start() {
   backToOrbit(true);
-  loadGragient(platform::store().getInt(kLevelKey, 0));
-  setOrbitSpeed(float(platform::store().getInt(kSpeedKey, 0)));
+  loadGragient(platform::store().getInt(save_keys::ORB_LEVEL, 0));
+  setOrbitSpeed(float(platform::store().getInt(save_keys::ORB_SPEED, 0)));
 }
 
 void Orb::prepare() {
-  Data::orbDamage = platform::store().getLong("Orb", 0);
+  Data::orbDamage = platform::store().getLong(save_keys::ORB, 0);
 }
 
 void Orb::update() {
@@ -135,16 +136,15 @@ void Orb::setOrbitSpeed(float speed) {
 
 void Orb::upgrade() {
   auto& store = platform::store();
-  if (store.getInt(kLevelKey, 0) <= 250) {
-    const int32_t speed = clampToInt32(int64_t(store.getInt(kSpeedKey, 0)) - 36);
-    store.setInt(kSpeedKey, speed);
+  if (store.getInt(save_keys::ORB_LEVEL, 0) <= 250) {
+    const int32_t speed = clampToInt32(int64_t(store.getInt(save_keys::ORB_SPEED, 0)) - 36);
+    store.setInt(save_keys::ORB_SPEED, speed);
     store.save();
     setOrbitSpeed(float(speed));
   }
-  if (scene().resources().hasTemplate("Prefabs/OrbUpgrade"))
-    scene().instantiate("Prefabs/OrbUpgrade", gameObject().parent());
+  scene().instantiate(resource_paths::ORB_UPGRADE, gameObject().parent());
   AudioController::play(SoundType::CardUpgrade);
-  const int32_t level = store.getInt(kLevelKey, 0);
+  const int32_t level = store.getInt(save_keys::ORB_LEVEL, 0);
   if (level <= MAX_SKIN_LVL && level % 10 <= 0) {
     loadGragient(level);
     AudioController::play(SoundType::CardUpgradeX5);
@@ -156,7 +156,7 @@ void Orb::onDisable() {
 }
 
 void Orb::onTriggerEnter(GameObject& other) {
-  if (other.compareTag(BULLET_TAG)) other.setActive(false);
+  if (other.compareTag(tags::ENEMY_BULLET)) other.setActive(false);
 }
 
 }  // namespace nimbrel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -23,7 +22,6 @@ class Orb : public platform::Component {
   static constexpr float MIN_ORBIT_RADIUS = 1.0f;
   static constexpr float MAX_ORBIT_RADIUS = 4.0f;
   static constexpr float DIST_FROM_CAMERA = 9.5f;
-  inline static const std::string BULLET_TAG = "e-bullet";
 
   inline static platform::Ref<Orb> I;
   inline static bool isFollowing = false;

@@ -4,6 +4,7 @@
 
 #include "combat/enemy.h"
 #include "common/numbers.h"
+#include "common/tags.h"
 #include "economy/data.h"
 #include "hero/orb.h"
 #include "platform/game_object.h"
@@ -15,7 +16,7 @@ int64_t OrbAddon::particleDamage(int64_t orbDamage) {
 }
 
 void OrbAddon::onParticleCollision(platform::GameObject& other) {
-  if (!other.compareTag(ENEMY_TAG) || Orb::isFollowing) return;
+  if (!other.compareTag(tags::ENEMY) || Orb::isFollowing) return;
   if (auto* enemy = other.getComponent<Enemy>())
     enemy->takeDamageFrom(DamageSource::OrbParticles, particleDamage(Data::orbDamage));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/component.h"
 
@@ -10,8 +9,6 @@ namespace nimbrel {
 /// Sits on the orb's colliding particle effect: its particles hurt enemies while the orb circles.
 class OrbAddon : public platform::Component {
  public:
-  inline static const std::string ENEMY_TAG = "enemy";
-
   /// The damage of one particle hit for an orb damage.
   static int64_t particleDamage(int64_t orbDamage);
 

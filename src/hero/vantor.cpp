@@ -8,7 +8,10 @@
 #include "combat/hero_move.h"
 #include "combat/spawner.h"
 #include "common/numbers.h"
+#include "common/resource_paths.h"
 #include "common/saturating_math.h"
+#include "common/tags.h"
+#include "economy/save_keys.h"
 #include "flow/game_controller.h"
 #include "hero/bullet.h"
 #include "hero/orbicular_shoot.h"
@@ -27,9 +30,37 @@ using platform::SpriteRenderer;
 using platform::Vec3;
 
 namespace {
-constexpr const char* kLevelKey = "VantorLevel";
-constexpr const char* kSpeedKey = "VantorSpeed";
 constexpr size_t kShipChild = 2;
+
+// Looks: a new ship skin every kLevelsPerSkin levels up to the last one, a new form every
+// kLevelsPerForm levels.
+constexpr int32_t kLevelsPerSkin = 5;
+constexpr int32_t kLevelsPerForm = 25;
+constexpr int32_t kLastSkinIndex = Vantor::MAX_SKIN_LVL / kLevelsPerSkin;
+constexpr int32_t kBulletSkins = 5;
+constexpr int32_t kLastBulletSkinIndex = kBulletSkins - 1;
+// Past the last skin an upgrade speeds the ship's spin instead, in degrees per second.
+constexpr int32_t kSpinGainPerUpgrade = 2;
+
+constexpr float kBulletSpeed = 5.0f;   // world units per second
+constexpr float kHpBarHeight = 25.0f;  // canvas pixels
+
+// Destruction shakes the camera hard: world units, shakes per second, seconds.
+constexpr float kDestroyShakeAmplitude = 1.0f;
+constexpr float kDestroyShakeFrequency = 10.0f;
+constexpr float kDestroyShakeSeconds = 0.8f;
+
+constexpr float kBlinkSeconds = 0.25f;  // invulnerability blink, per half period
+
+// The boost's ring gun: bullets per volley, faster bullets, shorter delay between volleys.
+constexpr int32_t kRingBullets = 12;
+constexpr float kRingBulletSpeedFactor = 1.25f;
+constexpr float kRingDelayDivisor = 2.5f;
+constexpr float kBoostSeconds = 5.0f;  // restarts with every bonus picked up meanwhile
+constexpr float kBoostTickSeconds = 0.1f;
+
+constexpr float kQuickMoveSeconds = 0.9f;  // real time
+constexpr float kQuickMoveSmoothSeconds = 0.25f;
 
 SpriteRenderer* shipSprite(const GameObject& hero) {
   GameObject* ship = hero.child(kShipChild);
@@ -44,7 +75,7 @@ void Vantor::resetStatics() {
 
 void Vantor::awake() {
   if (!I) I = this;
-  const int32_t level = platform::store().getInt(kLevelKey, 0);
+  const int32_t level = platform::store().getInt(save_keys::VANTOR_LEVEL, 0);
   loadHeroSkin(level);
   loadBulletSkin(double(level));
   SetFindBehaviour(gameObject().addComponent<EnemyFind>());
@@ -54,7 +85,7 @@ void Vantor::awake() {
 }
 
 void Vantor::start() {
-  setRotationSpeed(float(platform::store().getInt(kSpeedKey, 0)));
+  setRotationSpeed(float(platform::store().getInt(save_keys::VANTOR_SPEED, 0)));
 }
 
 void Vantor::onEnable() {
@@ -78,11 +109,11 @@ int64_t Vantor::damageAt(int32_t level) {
 }
 
 void Vantor::prepare() {
-  const int32_t level = platform::store().getInt(kLevelKey, 0);
+  const int32_t level = platform::store().getInt(save_keys::VANTOR_LEVEL, 0);
   startHp = hpAt(level);
   hp = startHp;
   setHpToBar();
-  bulletSpeed = 5.0f;
+  bulletSpeed = kBulletSpeed;
   shootDelay = shootDelayAt(level);
   damage = damageAt(level);
   if (auto* gun = dynamic_cast<SimpleShoot*>(shootBehaviour.component()))
@@ -94,19 +125,19 @@ void Vantor::setHpToBar() {
 }
 
 void Vantor::updateHpBar() {
-  if (healthBar) healthBar->setSize({hpToBar * float(hp), 25.0f});
+  if (healthBar) healthBar->setSize({hpToBar * float(hp), kHpBarHeight});
 }
 
 void Vantor::onTriggerEnter(GameObject& other) {
-  if (other.compareTag(ENEMY_TAG)) {
+  if (other.compareTag(tags::ENEMY)) {
     if (other.name().find(KITE_NAME) == std::string::npos) return;
     if (auto* enemy = other.getComponent<Enemy>()) {
       takeDamage(enemy->getDamage());
       enemy->destroy();
     }
-  } else if (other.compareTag(BULLET_TAG)) {
-    if (Spawner::I && Spawner::I->effects.size() > 1 && Spawner::I->effects[1])
-      scene().instantiateAt(*Spawner::I->effects[1], other.position());
+  } else if (other.compareTag(tags::ENEMY_BULLET)) {
+    if (auto hit = Spawner::I ? Spawner::I->effect(BattleEffect::BulletHit) : nullptr)
+      scene().instantiateAt(*hit, other.position());
     if (auto* bullet = other.getComponent<Bullet>()) takeDamage(bullet->getDamage());
     other.setActive(false);
   }
@@ -125,12 +156,12 @@ void Vantor::takeDamage(int64_t damage) {
 void Vantor::destroy() {
   if (isDestroying) return;
   isDestroying = true;
-  auto& resources = scene().resources();
-  if (resources.hasTemplate("Prefabs/HeroDestroyEffect"))
-    scene().instantiateAt(*resources.templateAt("Prefabs/HeroDestroyEffect"), position());
+  scene().instantiateAt(*scene().resources().templateAt(resource_paths::HERO_DESTROY_EFFECT),
+                        position());
   AudioController::play(SoundType::VantorDestroy);
   if (auto* cam = platform::Camera::main())
-    if (auto* shake = cam->getComponent<platform::CameraShake>()) shake->shake(1.0f, 10.0f, 0.8f);
+    if (auto* shake = cam->getComponent<platform::CameraShake>())
+      shake->shake(kDestroyShakeAmplitude, kDestroyShakeFrequency, kDestroyShakeSeconds);
   if (auto* haptics = platform::haptics()) haptics->play(platform::HapticPattern::HeavyImpact);
   if (boostCo) stopBonus(bonusEffect.get());
   gameObject().setActive(false);
@@ -144,15 +175,17 @@ void Vantor::revive() {
 }
 
 void Vantor::loadHeroSkin(int32_t lvl) {
-  const auto& skins = scene().resources().loadAll("Sprites/Hero/heroSkins");
-  const int32_t index = lvl > MAX_SKIN_LVL ? 39 : lvl / 5;
+  const auto& skins = scene().resources().loadAll(resource_paths::HERO_SKINS);
+  const int32_t index = lvl > MAX_SKIN_LVL ? kLastSkinIndex : lvl / kLevelsPerSkin;
   SpriteRenderer* sr = shipSprite(gameObject());
   if (sr && index >= 0 && size_t(index) < skins.size()) sr->sprite = skins[size_t(index)];
 }
 
 void Vantor::loadBulletSkin(double lvl) {
-  const auto& sprites = scene().resources().loadAll("Sprites/Bullets/bullets");
-  const int32_t index = lvl > double(MAX_SKIN_LVL) ? 4 : toInt32Saturated(lvl / 5.0) % 5;
+  const auto& sprites = scene().resources().loadAll(resource_paths::HERO_BULLET_SKINS);
+  const int32_t index = lvl > double(MAX_SKIN_LVL)
+                            ? kLastBulletSkinIndex
+                            : toInt32Saturated(lvl / double(kLevelsPerSkin)) % kBulletSkins;
   if (!Spawner::I || Spawner::I->bulletTypes.empty() || !Spawner::I->bulletTypes[0].obj) return;
   if (index >= 0 && size_t(index) < sprites.size())
     Spawner::I->bulletTypes[0].obj->sprite = sprites[size_t(index)];
@@ -165,29 +198,30 @@ void Vantor::setRotationSpeed(float speed) {
 }
 
 void Vantor::createChildEffect(const std::string& path) {
-  if (scene().resources().hasTemplate(path)) scene().instantiate(path, &gameObject());
+  scene().instantiate(path, &gameObject());
 }
 
 void Vantor::upgrade() {
   auto& store = platform::store();
-  const int32_t level = store.getInt(kLevelKey, 0);
-  createChildEffect("Prefabs/HeroUpgrade");
+  const int32_t level = store.getInt(save_keys::VANTOR_LEVEL, 0);
+  createChildEffect(resource_paths::HERO_UPGRADE);
   AudioController::play(SoundType::CardUpgrade);
   if (level > MAX_SKIN_LVL) {
-    const int32_t speed = clampToInt32(int64_t(store.getInt(kSpeedKey, 0)) + 2);
-    store.setInt(kSpeedKey, speed);
+    const int32_t speed =
+        clampToInt32(int64_t(store.getInt(save_keys::VANTOR_SPEED, 0)) + kSpinGainPerUpgrade);
+    store.setInt(save_keys::VANTOR_SPEED, speed);
     store.save();
     setRotationSpeed(float(speed));
     return;
   }
-  if (level % 5 <= 0) {
+  if (level % kLevelsPerSkin <= 0) {
     loadHeroSkin(level);
     loadBulletSkin(double(level));
-    createChildEffect("Prefabs/HeroColorUpgrade");
+    createChildEffect(resource_paths::HERO_COLOR_UPGRADE);
     AudioController::play(SoundType::CardUpgradeX5);
   }
-  if (level % 25 <= 0) {
-    createChildEffect("Prefabs/HeroFormUpgrade");
+  if (level % kLevelsPerForm <= 0) {
+    createChildEffect(resource_paths::HERO_FORM_UPGRADE);
     AudioController::play(SoundType::CardUpgradeX10);
   }
 }
@@ -202,8 +236,8 @@ Routine Vantor::invulnerability(float time) {
   const Color c0{1.0f, 1.0f, 1.0f, 1.0f};
   const Color c1{1.0f, 1.0f, 1.0f, 0.5f};
   while (time > 0.0f) {
-    time -= 0.25f;
-    co_await platform::WaitSeconds{0.25f};
+    time -= kBlinkSeconds;
+    co_await platform::WaitSeconds{kBlinkSeconds};
     if (GameController::state == GameState::Off) break;
     if (sr) sr->color = step % 2 != 0 ? c1 : c0;
     step += 1;
@@ -224,20 +258,17 @@ void Vantor::getBoostAbility() {
 Routine Vantor::boost() {
   auto* ring = gameObject().addComponent<OrbicularShoot>();
   SetShootBehaviour(ring);
-  ring->setProps(BulletType::Hero, SoundType::VantorShoot, 12, damage, bulletSpeed * 1.25f,
-                 shootDelay / 2.5f);
-  auto& resources = scene().resources();
-  bonusEffect = resources.hasTemplate("Prefabs/BoostEffect")
-                    ? scene().instantiate("Prefabs/BoostEffect", &gameObject())
-                    : nullptr;
-  float timer = 5.0f;
+  ring->setProps(BulletType::Hero, SoundType::VantorShoot, kRingBullets, damage,
+                 bulletSpeed * kRingBulletSpeedFactor, shootDelay / kRingDelayDivisor);
+  bonusEffect = scene().instantiate(resource_paths::BOOST_EFFECT, &gameObject());
+  float timer = kBoostSeconds;
   while (true) {
     isBonusTriggered = false;
     if (timer <= 0.0f) break;
-    co_await platform::WaitSeconds{0.1f};
-    timer -= 0.1f;
+    co_await platform::WaitSeconds{kBoostTickSeconds};
+    timer -= kBoostTickSeconds;
     if (GameController::state == GameState::Off) break;
-    if (isBonusTriggered) timer = 5.0f;
+    if (isBonusTriggered) timer = kBoostSeconds;
   }
   stopBonus(bonusEffect.get());
 }
@@ -256,12 +287,10 @@ void Vantor::installSimpleGun() {
 
 Routine Vantor::quickMove(Vec3 endPos) {
   float elapsedTime = 0.0f;
-  const float smoothTime = 0.25f;
-  const float time = 0.9f;
   Vec3 yVelocity;
-  while (elapsedTime < time) {
-    setPosition(
-        Vec3::smoothDamp(position(), endPos, yVelocity, smoothTime, platform::Time::deltaTime()));
+  while (elapsedTime < kQuickMoveSeconds) {
+    setPosition(Vec3::smoothDamp(position(), endPos, yVelocity, kQuickMoveSmoothSeconds,
+                                 platform::Time::deltaTime()));
     elapsedTime += platform::Time::unscaledDeltaTime();
     co_await platform::NextFrame{};
   }

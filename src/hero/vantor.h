@@ -20,8 +20,6 @@ namespace nimbrel {
 class Vantor : public Entity {
  public:
   static constexpr int32_t MAX_SKIN_LVL = 195;
-  inline static const std::string ENEMY_TAG = "enemy";
-  inline static const std::string BULLET_TAG = "e-bullet";
   inline static const std::string KITE_NAME = "Kite";
 
   inline static platform::Ref<Vantor> I;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -23,7 +24,7 @@ class GameObject final : public Object {
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
-  bool compareTag(const std::string& t) const { return tag_ == t; }
+  bool compareTag(std::string_view t) const { return tag_ == t; }
   Scene& scene() const { return *scene_; }
 
   bool activeSelf() const { return activeSelf_; }

@@ -7,6 +7,8 @@
 #include "combat/thinker.h"
 #include "combat/trapezoid.h"
 #include "combat/tricher.h"
+#include "common/resource_paths.h"
+#include "common/tags.h"
 #include "hero/bullet.h"
 #include "hero/collection_effect.h"
 #include "hero/destroy_event.h"
@@ -82,7 +84,7 @@ template <class Kind>
 GameObject* enemy(Scene& scene, const std::string& name, int type) {
   const Art& a = art();
   GameObject* root = scene.createTemplateRoot(name);
-  root->setTag("enemy");
+  root->setTag(tags::ENEMY);
   sprite(root, a.enemySheets[size_t(type)][3], kEnemyOrder);
   Collider* c = Collider::circle(*root, 0.32f);
   c->category = kEnemyCategory;
@@ -108,7 +110,7 @@ GameObject* enemy(Scene& scene, const std::string& name, int type) {
 
 GameObject* bullet(Scene& scene, const Template& t, bool hero) {
   GameObject* root = scene.createTemplateRoot(hero ? "HeroBullet" : "EnemyBullet");
-  root->setTag(hero ? "he-bullet" : "e-bullet");
+  root->setTag(hero ? tags::HERO_BULLET : tags::ENEMY_BULLET);
   sprite(root, t.sprite, kBulletOrder);
   Collider* c = Collider::circle(*root, 0.08f);
   c->category = hero ? kHeroBulletCategory : kEnemyBulletCategory;
@@ -263,64 +265,64 @@ GameObject* cardUpgrade(Scene& scene, const Template&) {
 void registerWorldTemplates(Scene& scene) {
   const Art& a = art();
   auto& r = scene.resources();
-  r.addTemplate("Enemies/Trapezoid", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::TRAPEZOID, [](Scene& s, const Template&) {
     return enemy<Trapezoid>(s, "Trapezoid", int(EnemyType::Trapezoid));
   });
-  r.addTemplate("Enemies/Tricher", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::TRICHER, [](Scene& s, const Template&) {
     return enemy<Tricher>(s, "Tricher", int(EnemyType::Tricher));
   });
-  r.addTemplate("Enemies/Kite", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::KITE, [](Scene& s, const Template&) {
     return enemy<Kite>(s, "Kite", int(EnemyType::Kite));
   });
-  r.addTemplate("Enemies/Driver", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::DRIVER, [](Scene& s, const Template&) {
     return enemy<Driver>(s, "Driver", int(EnemyType::Driver));
   });
-  r.addTemplate("Enemies/Thinker", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::THINKER, [](Scene& s, const Template&) {
     return enemy<Thinker>(s, "Thinker", int(EnemyType::Thinker));
   });
-  r.addTemplate("Enemies/Sunsaw", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::SUNSAW, [](Scene& s, const Template&) {
     return enemy<Sunsaw>(s, "Sunsaw", int(EnemyType::Sunsaw));
   });
   auto heroBullet = [](Scene& s, const Template& t) { return bullet(s, t, true); };
   auto enemyBullet = [](Scene& s, const Template& t) { return bullet(s, t, false); };
-  r.addTemplate("Bullets/Hero", heroBullet, a.heroBullets.front());
-  r.addTemplate("Bullets/Trapezoid", enemyBullet, a.enemyBullets[1]);
-  r.addTemplate("Bullets/Thinker", enemyBullet, a.enemyBullets[2]);
-  r.addTemplate("Bullets/Tricher", enemyBullet, a.enemyBullets[3]);
+  r.addTemplate(resource_paths::HERO_BULLET, heroBullet, a.heroBullets.front());
+  r.addTemplate(resource_paths::TRAPEZOID_BULLET, enemyBullet, a.enemyBullets[1]);
+  r.addTemplate(resource_paths::THINKER_BULLET, enemyBullet, a.enemyBullets[2]);
+  r.addTemplate(resource_paths::TRICHER_BULLET, enemyBullet, a.enemyBullets[3]);
 
-  r.addTemplate("Effects/Explosion", explosion);
-  r.addTemplate("Effects/BulletHit", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::EXPLOSION, explosion);
+  r.addTemplate(resource_paths::BULLET_HIT, [](Scene& s, const Template&) {
     return sparks(s, "BulletHit", Color::rgba8(255, 120, 90), 8);
   });
-  r.addTemplate("Effects/Coin", coin);
-  r.addTemplate("Effects/Sparks", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::COIN, coin);
+  r.addTemplate(resource_paths::SPARKS, [](Scene& s, const Template&) {
     return sparks(s, "Sparks", Color::rgba8(140, 220, 255), 10);
   });
-  r.addTemplate("Effects/SpawnMarker", spawnMarker);
-  r.addTemplate("Effects/BonusMarker", bonusMarker);
+  r.addTemplate(resource_paths::SPAWN_MARKER, spawnMarker);
+  r.addTemplate(resource_paths::BONUS_MARKER, bonusMarker);
 
-  r.addTemplate("Prefabs/CardUpgradeEffect", cardUpgrade);
-  r.addTemplate("Prefabs/HeroDestroyEffect", heroDestroy);
-  r.addTemplate("Prefabs/BoostEffect", boostEffect);
-  r.addTemplate("Prefabs/HeroUpgrade", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::CARD_UPGRADE_EFFECT, cardUpgrade);
+  r.addTemplate(resource_paths::HERO_DESTROY_EFFECT, heroDestroy);
+  r.addTemplate(resource_paths::BOOST_EFFECT, boostEffect);
+  r.addTemplate(resource_paths::HERO_UPGRADE, [](Scene& s, const Template&) {
     return flash(s, "HeroUpgrade", art().upgradeRing, 0.6f, Color::rgba8(140, 220, 255));
   });
-  r.addTemplate("Prefabs/HeroColorUpgrade", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::HERO_COLOR_UPGRADE, [](Scene& s, const Template&) {
     return flash(s, "HeroColorUpgrade", art().colorBurst, 0.8f);
   });
-  r.addTemplate("Prefabs/HeroFormUpgrade", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::HERO_FORM_UPGRADE, [](Scene& s, const Template&) {
     return flash(s, "HeroFormUpgrade", art().formBurst, 1.0f);
   });
-  r.addTemplate("Prefabs/ImpactLaserEffect", laserImpact);
-  r.addTemplate("Prefabs/OrbUpgrade", [](Scene& s, const Template&) {
+  r.addTemplate(resource_paths::IMPACT_LASER_EFFECT, laserImpact);
+  r.addTemplate(resource_paths::ORB_UPGRADE, [](Scene& s, const Template&) {
     return flash(s, "OrbUpgrade", art().upgradeRing, 0.6f, Color::rgba8(170, 140, 255));
   });
 }
 
 void registerSprites(Scene& scene) {
   const Art& a = art();
-  scene.resources().addSprites("Sprites/Hero/heroSkins", a.heroSkins);
-  scene.resources().addSprites("Sprites/Bullets/bullets", a.heroBullets);
+  scene.resources().addSprites(resource_paths::HERO_SKINS, a.heroSkins);
+  scene.resources().addSprites(resource_paths::HERO_BULLET_SKINS, a.heroBullets);
 }
 
 }  // namespace nimbrel::layout

@@ -30,6 +30,7 @@
 #include "platform/memory_settings_store.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
+#include "scene/layout_parts.h"
 
 namespace nimbrel::testing {
 
@@ -69,6 +70,9 @@ class CombatScene {
     Data::isGame = true;
     Data::gameLevel = 1;
     GameController::state = GameState::Running;
+    // The game's own templates: a template the code asks for and the game lacks fails here too.
+    layout::registerSprites(scene);
+    layout::registerWorldTemplates(scene);
     makeCamera();
     makeAudio();
     makeSpawner();
