@@ -1,19 +1,11 @@
 #pragma once
 
-#include "combat/enemy.h"
+#include "combat/enemy_kind.h"
 #include "combat/spawn_types.h"
 
 namespace nimbrel {
 
 /// Enemy kind that holds at 2.25 units and burns the hero with a beam.
-class Driver : public Enemy {
- public:
-  EnemyType getType() const override { return EnemyType::Driver; }
-  double getHPCoeff() const override { return 1.11243; }
-  double getDamageCoeff() const override { return 0.01; }
-
- protected:
-  void onCreated() override;
-};
+class Driver : public KindEnemy<EnemyType::Driver> {};
 
 }  // namespace nimbrel
