@@ -20,7 +20,6 @@ void MainController::awake() {
   if (!I) I = this;
   if (!platform::store().hasKey(save_keys::FIRST_LAUNCH))
     writeFirstLaunchDefaults(platform::store());
-  scene().input().setMultiTouchEnabled(false);
   startRoutine(enableInput(0.5f));
   if (Money::I) Money::I->load();
   if (Energy::I) Energy::I->load();

@@ -140,11 +140,6 @@ float Font::measure(const std::string& text, float pixelSize, bool bold) const {
   return float(widest) * pixelSize / float(px);
 }
 
-float Font::lineSkip(float pixelSize, bool bold) const {
-  int px = std::clamp(int(std::lround(pixelSize)), 1, kMaxPixelSize);
-  return float(TTF_FontLineSkip(impl_->face(px, bold))) * pixelSize / float(px);
-}
-
 SDL_Surface* Font::render(const std::string& text, int pixelSize, bool bold, Align align) const {
   if (text.empty()) return nullptr;
   TTF_Font* f = impl_->face(pixelSize, bold);

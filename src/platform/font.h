@@ -24,8 +24,6 @@ class Font {
   const std::string& path(bool bold) const;
   /// Width in pixels of the widest line of text at a pixel size.
   float measure(const std::string& text, float pixelSize, bool bold) const;
-  /// Distance in pixels from one line to the next at a pixel size.
-  float lineSkip(float pixelSize, bool bold) const;
   /// White text on transparent, lines aligned to each other; nullptr for empty text.
   /// The caller frees the surface with SDL_FreeSurface.
   SDL_Surface* render(const std::string& text, int pixelSize, bool bold, Align align) const;

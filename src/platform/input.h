@@ -27,8 +27,6 @@ class Input {
   bool pointerHeld() const { return held_; }
   bool pointerUp() const { return up_; }
   Vec2 pointerPosition() const { return position_; }
-  bool multiTouchEnabled() const { return multiTouch_; }
-  void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
  private:
   enum class Kind { Press, Move, Release };
@@ -42,7 +40,6 @@ class Input {
   bool down_ = false;
   bool held_ = false;
   bool up_ = false;
-  bool multiTouch_ = true;
   Vec2 position_;
   Vec2 latest_;
 };
