@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/resource_paths.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -17,7 +18,7 @@ namespace nimbrel {
 class Card : public platform::Component {
  public:
   static constexpr int32_t MAX_LEVEL = 1000;
-  static constexpr const char* UPGRADE_EFFECT = "Prefabs/CardUpgradeEffect";
+  static constexpr const char* UPGRADE_EFFECT = resource_paths::CARD_UPGRADE_EFFECT;
 
   /// The store key of the value; the level is kept under cardType + "Level".
   std::string cardType;
