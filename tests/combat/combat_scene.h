@@ -15,6 +15,7 @@
 #include "combat/trapezoid.h"
 #include "combat/tricher.h"
 #include "common/audio_types.h"
+#include "common/resource_paths.h"
 #include "economy/data.h"
 #include "flow/game_controller.h"
 #include "hero/bullet.h"
@@ -213,33 +214,6 @@ class CombatScene {
                                          });
   }
 
-  platform::TemplatePtr bulletTemplate(BulletType type) {
-    const std::string tag = type == BulletType::Hero ? "he-bullet" : "e-bullet";
-    return scene.resources().addTemplate("Prefabs/Bullet" + std::to_string(int(type)),
-                                         [tag](platform::Scene& s, const platform::Template&) {
-                                           auto* root = s.createTemplateRoot("Bullet");
-                                           root->setTag(tag);
-                                           root->addComponent<platform::SpriteRenderer>();
-                                           root->addComponent<Bullet>();
-                                           return root;
-                                         });
-  }
-
-  template <class Kind>
-  platform::TemplatePtr enemyTemplate(const std::string& name) {
-    return scene.resources().addTemplate("Prefabs/" + name,
-                                         [name](platform::Scene& s, const platform::Template&) {
-                                           auto* root = s.createTemplateRoot(name);
-                                           root->setTag("enemy");
-                                           root->addComponent<platform::SpriteRenderer>();
-                                           root->addComponent<platform::LineRenderer>();
-                                           auto* label = s.createObject("HP", root);
-                                           auto* text = label->addComponent<platform::TextMesh>();
-                                           root->addComponent<Kind>()->hpField = text;
-                                           return root;
-                                         });
-  }
-
   void makeSpawner() {
     auto* o = scene.createObject("Spawner");
     o->setActive(false);
@@ -258,16 +232,18 @@ class CombatScene {
     for (int i = 0; i < 6; ++i)
       sp->effects.push_back(
           simpleTemplate("Prefabs/Effect" + std::to_string(i), "effect" + std::to_string(i)));
-    simpleTemplate("Prefabs/ImpactLaserEffect", "ImpactLaserEffect");
-    for (BulletType b :
-         {BulletType::Hero, BulletType::Trapezoid, BulletType::Thinker, BulletType::Tricher})
-      sp->bulletTypes.push_back({bulletTemplate(b), b});
-    sp->enemyTypes = {{enemyTemplate<Trapezoid>("Trapezoid"), EnemyType::Trapezoid},
-                      {enemyTemplate<Tricher>("Tricher"), EnemyType::Tricher},
-                      {enemyTemplate<Kite>("Kite"), EnemyType::Kite},
-                      {enemyTemplate<Driver>("Driver"), EnemyType::Driver},
-                      {enemyTemplate<Thinker>("Thinker"), EnemyType::Thinker},
-                      {enemyTemplate<Sunsaw>("Sunsaw"), EnemyType::Sunsaw}};
+    const platform::Resources& r = scene.resources();
+    namespace paths = resource_paths;
+    sp->bulletTypes = {{r.templateAt(paths::HERO_BULLET), BulletType::Hero},
+                       {r.templateAt(paths::TRAPEZOID_BULLET), BulletType::Trapezoid},
+                       {r.templateAt(paths::THINKER_BULLET), BulletType::Thinker},
+                       {r.templateAt(paths::TRICHER_BULLET), BulletType::Tricher}};
+    sp->enemyTypes = {{r.templateAt(paths::TRAPEZOID), EnemyType::Trapezoid},
+                      {r.templateAt(paths::TRICHER), EnemyType::Tricher},
+                      {r.templateAt(paths::KITE), EnemyType::Kite},
+                      {r.templateAt(paths::DRIVER), EnemyType::Driver},
+                      {r.templateAt(paths::THINKER), EnemyType::Thinker},
+                      {r.templateAt(paths::SUNSAW), EnemyType::Sunsaw}};
     sp->prepareList(sp->enemies, sp->enemyTypes);
     sp->prepareList(sp->bullets, sp->bulletTypes);
   }

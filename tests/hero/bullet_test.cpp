@@ -49,7 +49,8 @@ TEST_F(BulletTest, ReturnsToItsPoolOnceItLeavesTheCameraView) {
   };
   for (const Case& c : {Case{{0, 1, 0}, 4.9f}, Case{{0, -1, 0}, 4.9f}, Case{{1, 0, 0}, 2.7f},
                         Case{{-1, 0, 0}, 2.7f}}) {
-    platform::GameObject* o = fire({}, c.direction, 1.0f);
+    // 0.9 units on in the last frame: past the edge by more than its sprite's reach.
+    platform::GameObject* o = fire({}, c.direction, 3.0f);
     world.frames(1, 0.0f);
     o->setPosition(c.direction * c.inside);
     world.frames(1, 0.0f);

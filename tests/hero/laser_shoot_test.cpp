@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat/combat_scene.h"
+#include "common/resource_paths.h"
 
 namespace nimbrel {
 namespace {
@@ -48,6 +49,10 @@ TEST_F(LaserShootTest, BeamRunsFromShooterToTargetWithImpactShortOfTheTarget) {
   // Straight above: 0.2 above the hero; otherwise 0.2 along the way back to the shooter.
   const std::vector<Case> cases{{{0.0f, 1.0f, -0.5f}, {0.0f, -1.8f, -0.5f}},
                                 {{3.0f, 2.0f, -0.5f}, {0.12f, -1.84f, -0.5f}}};
+  // Where the muzzle effect's template places it on its parent.
+  platform::GameObject* copy = world.scene.instantiate(resource_paths::IMPACT_LASER_EFFECT);
+  const Vec3 muzzle = copy->localPosition();
+  copy->destroy();
   for (const auto& c : cases) {
     driverAt(c.at);
     driver->gameObject().setRotation(30.0f);
@@ -57,7 +62,7 @@ TEST_F(LaserShootTest, BeamRunsFromShooterToTargetWithImpactShortOfTheTarget) {
     EXPECT_EQ(line().points[1], hero->position());
     auto fx = impacts();
     ASSERT_EQ(fx.size(), 2u);
-    EXPECT_EQ(fx[0]->localPosition(), Vec3{}) << "the muzzle effect stays on the shooter";
+    EXPECT_EQ(fx[0]->localPosition(), muzzle) << "the muzzle effect stays on the shooter";
     EXPECT_NEAR(fx[1]->position().x, c.impact.x, 1e-5f);
     EXPECT_NEAR(fx[1]->position().y, c.impact.y, 1e-5f);
     EXPECT_NEAR(fx[1]->position().z, c.impact.z, 1e-5f);

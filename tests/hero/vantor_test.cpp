@@ -7,10 +7,12 @@
 
 #include "audio/audio_controller.h"
 #include "audio/audio_manager.h"
+#include "combat/combat_scene.h"
 #include "combat/enemy.h"
 #include "combat/kite.h"
 #include "combat/spawner.h"
 #include "combat/trapezoid.h"
+#include "common/resource_paths.h"
 #include "economy/data.h"
 #include "flow/game_controller.h"
 #include "hero/bullet.h"
@@ -33,14 +35,6 @@ namespace {
 using platform::GameObject;
 using platform::Vec3;
 
-class FakeHaptics : public platform::Haptics {
- public:
-  bool enabled() const override { return true; }
-  void setEnabled(bool) override {}
-  void play(platform::HapticPattern p) override { played.push_back(p); }
-  std::vector<platform::HapticPattern> played;
-};
-
 // Starts routines that belong to the caller, as the screen transitions do.
 class Caller : public platform::Component {};
 
@@ -48,121 +42,16 @@ class VantorTest : public ::testing::Test {
  protected:
   static constexpr float kBarWidth = 300.0f;
 
-  VantorTest() : scene(services()) {
-    Data::resetStatics();
-    Enemy::resetStatics();
-    Spawner::resetStatics();
-    Vantor::resetStatics();
-    GameController::resetStatics();
-    ProgressBar::resetStatics();
-    CollectionEffect::resetStatics();
-    AudioController::resetStatics();
-    scene.random().setSeed(3);
-    store.setBool("SoundState", true);
-    store.save();
-    Data::isGame = true;
-    Data::gameLevel = 1;
-    GameController::state = GameState::Running;
-    makeCamera();
-    makeAudio();
-    makeSprites();
-    makeSpawner();
+  VantorTest()
+      : store(world.store),
+        haptics(world.haptics),
+        scene(world.scene),
+        clips(world.clips),
+        skins(scene.resources().loadAll(resource_paths::HERO_SKINS)),
+        bulletSprites(scene.resources().loadAll(resource_paths::HERO_BULLET_SKINS)),
+        spawner(world.spawner),
+        shake(scene.findObjectsOfType<platform::CameraShake>().front()) {
     makeGameController();
-    for (const char* name :
-         {"HeroDestroyEffect", "BoostEffect", "HeroUpgrade", "HeroColorUpgrade", "HeroFormUpgrade"})
-      simpleTemplate(std::string("Prefabs/") + name, name);
-  }
-  ~VantorTest() override { AudioManager::setShared(nullptr); }
-
-  platform::Services services() {
-    platform::Services s;
-    s.store = &store;
-    s.clock = &clock;
-    s.haptics = &haptics;
-    return s;
-  }
-
-  void makeCamera() {
-    GameObject* o = scene.createObject("Main Camera");
-    o->setPosition({0.0f, 0.0f, -10.0f});
-    o->addComponent<platform::Camera>();
-    shake = o->addComponent<platform::CameraShake>();
-  }
-
-  void makeAudio() {
-    AudioManager::setShared(&audio);
-    for (int i = 0; i < 19; ++i)
-      clips.push_back(
-          platform::AudioClip::make("sound" + std::to_string(i), std::vector<int16_t>(44100, 0)));
-    scene.createObject("Audio")->addComponent<AudioController>()->sounds = clips;
-    AudioController::soundState(true);
-  }
-
-  void makeSprites() {
-    for (int i = 0; i < 40; ++i)
-      skins.push_back(platform::Sprite::make("skin" + std::to_string(i), platform::Image(2, 2)));
-    for (int i = 0; i < 5; ++i)
-      bulletSprites.push_back(
-          platform::Sprite::make("bullet" + std::to_string(i), platform::Image(2, 2)));
-    scene.resources().addSprites("Sprites/Hero/heroSkins", skins);
-    scene.resources().addSprites("Sprites/Bullets/bullets", bulletSprites);
-  }
-
-  platform::TemplatePtr simpleTemplate(const std::string& path, const std::string& name) {
-    return scene.resources().addTemplate(path,
-                                         [name](platform::Scene& s, const platform::Template&) {
-                                           return s.createTemplateRoot(name);
-                                         });
-  }
-
-  platform::TemplatePtr bulletTemplate(const std::string& path, const std::string& tag) {
-    return scene.resources().addTemplate(
-        path, [tag](platform::Scene& s, const platform::Template& t) {
-          GameObject* root = s.createTemplateRoot("Bullet");
-          root->setTag(tag);
-          root->addComponent<platform::SpriteRenderer>()->sprite = t.sprite;
-          root->addComponent<Bullet>();
-          return root;
-        });
-  }
-
-  template <class Kind>
-  platform::TemplatePtr enemyTemplate(const std::string& name) {
-    return scene.resources().addTemplate(
-        "Prefabs/" + name, [name](platform::Scene& s, const platform::Template&) {
-          GameObject* root = s.createTemplateRoot(name);
-          root->setTag("enemy");
-          root->addComponent<platform::SpriteRenderer>();
-          auto* text = s.createObject("HP", root)->addComponent<platform::TextMesh>();
-          root->addComponent<Kind>()->hpField = text;
-          return root;
-        });
-  }
-
-  void makeSpawner() {
-    GameObject* o = scene.createObject("Spawner");
-    o->setActive(false);
-    auto* sp = o->addComponent<Spawner>();
-    sp->setEnabled(false);
-    o->setActive(true);
-    spawner = sp;
-    sp->hitMats = {platform::Material::make("flash", platform::Material::Kind::Flash),
-                   platform::Material::make("normal", platform::Material::Kind::Normal)};
-    for (int t = 0; t < 7; ++t) {
-      EnemySheet sheet;
-      for (int i = 0; i < 5; ++i)
-        sheet.sheet.push_back(platform::Sprite::make("e", platform::Image(2, 2)));
-      sp->sheets.push_back(sheet);
-    }
-    for (int i = 0; i < 6; ++i)
-      sp->effects.push_back(
-          simpleTemplate("Prefabs/Effect" + std::to_string(i), "effect" + std::to_string(i)));
-    sp->bulletTypes = {{bulletTemplate("Prefabs/HeroBullet", "he-bullet"), BulletType::Hero},
-                       {bulletTemplate("Prefabs/EnemyBullet", "e-bullet"), BulletType::Trapezoid}};
-    sp->enemyTypes = {{enemyTemplate<Trapezoid>("Trapezoid"), EnemyType::Trapezoid},
-                      {enemyTemplate<Kite>("Kite"), EnemyType::Kite}};
-    sp->prepareList(sp->enemies, sp->enemyTypes);
-    sp->prepareList(sp->bullets, sp->bulletTypes);
   }
 
   void makeGameController() {
@@ -226,14 +115,13 @@ class VantorTest : public ::testing::Test {
     while (scene.time().time + 1e-6 < gameTime) scene.frame(dt);
   }
 
-  platform::MemorySettingsStore store;
-  platform::FakeClock clock;
-  FakeHaptics haptics;
-  platform::Scene scene;
-  AudioManager audio;
-  std::vector<platform::AudioClipPtr> clips;
-  std::vector<platform::SpritePtr> skins;
-  std::vector<platform::SpritePtr> bulletSprites;
+  testing::CombatScene world{3};
+  platform::MemorySettingsStore& store;
+  testing::RecordingHaptics& haptics;
+  platform::Scene& scene;
+  const std::vector<platform::AudioClipPtr>& clips;
+  const std::vector<platform::SpritePtr>& skins;
+  const std::vector<platform::SpritePtr>& bulletSprites;
   platform::Ref<Spawner> spawner;
   platform::Ref<platform::CameraShake> shake;
 };
