@@ -20,8 +20,8 @@ struct RunOptions {
   std::string screenshotPath;
   int64_t screenshotFrame = 0;
   /// Window size in screen pixels; the headless backend draws screenshots at this size.
-  int width = 540;
-  int height = 960;
+  int width = kDefaultScreenWidth;
+  int height = kDefaultScreenHeight;
   bool fullscreen = false;
   /// The font file; empty: $NIMBREL_FONT or the system's.
   std::string fontPath;
@@ -37,8 +37,9 @@ class Backend {
   virtual int run(Scene& scene, const RunOptions& options) = 0;
 };
 
-/// The scene's screen is the play field, a portrait logical canvas of this width.
-inline constexpr int kLogicalWidth = 540;
+/// The scene's screen is the play field, a portrait logical canvas of this width; the default
+/// window shows it pixel for pixel.
+inline constexpr int kLogicalWidth = kDefaultScreenWidth;
 /// The play field's height over its width follows the output's between these bounds; an
 /// output wider or taller shows the field centred, with the sky drawn around it.
 inline constexpr double kMinFieldAspect = 16.0 / 9.0;

@@ -329,10 +329,10 @@ void Scene::compact() {
 }
 
 int Screen::width() {
-  return Scene::current() ? Scene::current()->screenWidth() : 540;
+  return Scene::current() ? Scene::current()->screenWidth() : kDefaultScreenWidth;
 }
 int Screen::height() {
-  return Scene::current() ? Scene::current()->screenHeight() : 960;
+  return Scene::current() ? Scene::current()->screenHeight() : kDefaultScreenHeight;
 }
 
 }  // namespace nimbrel::platform

@@ -36,6 +36,10 @@ struct Services {
   std::function<void()> everyFrame = nullptr;
 };
 
+/// The default window and screen, in pixels: portrait 9:16.
+inline constexpr int kDefaultScreenWidth = 540;
+inline constexpr int kDefaultScreenHeight = 960;
+
 /// The one scene: owns every object, calls the components back, runs the frame.
 /// One frame: physics steps, every-frame callbacks, routines, late callbacks, drawing,
 /// end-of-frame destruction. Building and tearing one down runs every StaticReset.
@@ -153,8 +157,8 @@ class Scene {
   std::vector<ContactEvent> contactEvents_;
   std::vector<Ref<Component>> contactTargets_;
   double fixedAccumulator_ = 0.0;
-  int screenWidth_ = 540;
-  int screenHeight_ = 960;
+  int screenWidth_ = kDefaultScreenWidth;
+  int screenHeight_ = kDefaultScreenHeight;
   bool compactNeeded_ = false;
   bool quitRequested_ = false;
 };
