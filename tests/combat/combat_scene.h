@@ -32,6 +32,7 @@
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "scene/layout_parts.h"
+#include "scene/spawner_wiring.h"
 
 namespace nimbrel::testing {
 
@@ -60,7 +61,6 @@ class RecordingHaptics : public platform::Haptics {
 /// effect, bullet and enemy templates. The spawner's pools exist but no spawn loop runs.
 class CombatScene {
  public:
-  static constexpr int kEnemyKinds = 7;
   static constexpr int kSounds = 19;
 
   explicit CombatScene(uint64_t seed = 1) : scene(services()) {
@@ -169,9 +169,8 @@ class CombatScene {
   std::vector<platform::AudioClipPtr> clips;
   platform::Ref<Spawner> spawner;
   platform::Ref<ProgressBar> progressBar;
-  platform::MaterialPtr flash = platform::Material::make("flash", platform::Material::Kind::Flash);
-  platform::MaterialPtr normal =
-      platform::Material::make("normal", platform::Material::Kind::Normal);
+  platform::MaterialPtr flash;  // the spawner's hit materials
+  platform::MaterialPtr normal;
 
  private:
   platform::Services services() {
@@ -207,13 +206,6 @@ class CombatScene {
     AudioController::soundState(true);
   }
 
-  platform::TemplatePtr simpleTemplate(const std::string& path, const std::string& name) {
-    return scene.resources().addTemplate(path,
-                                         [name](platform::Scene& s, const platform::Template&) {
-                                           return s.createTemplateRoot(name);
-                                         });
-  }
-
   void makeSpawner() {
     auto* o = scene.createObject("Spawner");
     o->setActive(false);
@@ -221,29 +213,12 @@ class CombatScene {
     sp->setEnabled(false);  // no spawn loop: tests place their own enemies
     o->setActive(true);
     spawner = sp;
-    sp->hitMats = {flash, normal};
-    for (int t = 0; t < kEnemyKinds; ++t) {
-      EnemySheet sheet;
-      for (int i = 0; i < 5; ++i)
-        sheet.sheet.push_back(platform::Sprite::make(
-            "enemy" + std::to_string(t) + "-" + std::to_string(i), platform::Image(4, 4)));
-      sp->sheets.push_back(sheet);
-    }
-    for (int i = 0; i < 6; ++i)
-      sp->effects.push_back(
-          simpleTemplate("Prefabs/Effect" + std::to_string(i), "effect" + std::to_string(i)));
-    const platform::Resources& r = scene.resources();
-    namespace paths = resource_paths;
-    sp->bulletTypes = {{r.templateAt(paths::HERO_BULLET), BulletType::Hero},
-                       {r.templateAt(paths::TRAPEZOID_BULLET), BulletType::Trapezoid},
-                       {r.templateAt(paths::THINKER_BULLET), BulletType::Thinker},
-                       {r.templateAt(paths::TRICHER_BULLET), BulletType::Tricher}};
-    sp->enemyTypes = {{r.templateAt(paths::TRAPEZOID), EnemyType::Trapezoid},
-                      {r.templateAt(paths::TRICHER), EnemyType::Tricher},
-                      {r.templateAt(paths::KITE), EnemyType::Kite},
-                      {r.templateAt(paths::DRIVER), EnemyType::Driver},
-                      {r.templateAt(paths::THINKER), EnemyType::Thinker},
-                      {r.templateAt(paths::SUNSAW), EnemyType::Sunsaw}};
+    layout::wireSpawner(*sp, scene.resources());
+    // A kind no level sends, kept for the tests of what it lacks.
+    sp->enemyTypes.push_back(
+        {scene.resources().templateAt(resource_paths::SUNSAW), EnemyType::Sunsaw});
+    flash = sp->hitMats[0];
+    normal = sp->hitMats[1];
     sp->prepareList(sp->enemies, sp->enemyTypes);
     sp->prepareList(sp->bullets, sp->bulletTypes);
   }

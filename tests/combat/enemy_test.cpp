@@ -133,14 +133,14 @@ TEST_F(EnemyTest, DeathPaysCountsAndShowsOnceHoweverManyKillingHitsArriveInOneSt
   EXPECT_LE(ProgressBar::levelMoney, 20);
   EXPECT_FALSE(o->activeSelf());
   EXPECT_FALSE(first->activeSelf()) << "the bullet returns to its pool";
-  EXPECT_EQ(world.objectsNamed("effect0"), 1) << "one explosion";
+  EXPECT_EQ(world.objectsNamed("Explosion"), 1) << "one explosion";
   EXPECT_EQ(world.soundsOf(SoundType::EnemyDestroy), 1);
   EXPECT_EQ(world.haptics.played,
             std::vector<platform::HapticPattern>{platform::HapticPattern::LightImpact});
   auto* shake = platform::Camera::main()->getComponent<platform::CameraShake>();
   EXPECT_FLOAT_EQ(shake->currentAmplitude(), 0.35f);
   for (auto* root : world.scene.roots())
-    if (root->name() == "effect0") {
+    if (root->name() == "Explosion") {
       EXPECT_EQ(root->position(), (Vec3{1.0f, 2.0f, -0.5f}));
     }
   ASSERT_EQ((*world.spawner->enemies)[0].size(), 1u) << "the dead enemy stays in its pool";
@@ -296,7 +296,7 @@ TEST_F(EnemyTest, AboutOneInTwentyTwoLivesCarriesTheBoostBonusWithItsLookAndMark
                           o->getComponent<platform::SpriteRenderer>()->sprite;
     if (hasBonus) {
       ++bonus;
-      ASSERT_EQ(o->child(o->childCount() - 1)->name(), "effect5") << "the marker rides along";
+      ASSERT_EQ(o->child(o->childCount() - 1)->name(), "BonusMarker") << "the marker rides along";
     } else {
       EXPECT_EQ(o->getComponent<platform::SpriteRenderer>()->sprite,
                 world.sheetSprite(EnemyType::Thinker, 3));
@@ -305,7 +305,7 @@ TEST_F(EnemyTest, AboutOneInTwentyTwoLivesCarriesTheBoostBonusWithItsLookAndMark
     EXPECT_EQ(o->getComponents<IBonusable>().size(), 1u) << "the replaced bonus is gone";
     ASSERT_EQ(o->childCount(), hasBonus ? 2u : 1u) << "life " << i;
     if (hasBonus) {
-      EXPECT_EQ(o->child(1)->name(), "effect5");
+      EXPECT_EQ(o->child(1)->name(), "BonusMarker");
     }
     if (previousHadBonus && !hasBonus) sawMarkerDropped = true;
     if (previousHadBonus && hasBonus) sawSecondMarkerDropped = true;
@@ -422,7 +422,7 @@ TEST_F(EnemyTest, OrbTouchesThrowSparksAtTheOrbAboutOneTimeInFive) {
   for (int i = 0; i < touches; ++i) e->onTriggerEnter(*orb);
   int sparks = 0;
   for (auto* root : world.scene.roots())
-    if (root->name() == "effect3") {
+    if (root->name() == "Sparks") {
       ++sparks;
       EXPECT_EQ(root->position(), orb->position());
     }

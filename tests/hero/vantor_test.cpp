@@ -280,7 +280,7 @@ TEST_F(VantorTest, OnlyKitesBulletsOfEnemiesHurt) {
   EXPECT_FALSE(bullet->activeSelf()) << "the bullet goes back to its pool";
   int hitEffects = 0;
   for (auto* r : scene.roots())
-    if (r->name() == "effect1") {
+    if (r->name() == "BulletHit") {
       ++hitEffects;
       EXPECT_EQ(r->position(), (Vec3{0.5f, -1.5f, 0.0f}));
     }
