@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio_controller.h"
-#include "audio/audio_manager.h"
+#include "combat/combat_scene.h"
 #include "combat/enemy.h"
 #include "economy/data.h"
 #include "flow/clickable_area.h"
@@ -17,7 +17,6 @@
 #include "hero/vantor.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
-#include "platform/clock.h"
 #include "platform/memory_settings_store.h"
 #include "platform/particle_system.h"
 #include "platform/scene.h"
@@ -50,49 +49,17 @@ class OrbTest : public ::testing::Test {
  protected:
   static constexpr Vec3 kCentre{1.0f, -2.0f, -0.5f};
 
-  OrbTest() : scene(services()) {
-    Data::resetStatics();
-    Vantor::resetStatics();
-    GameController::resetStatics();
-    AudioController::resetStatics();
+  OrbTest() : store(world.store), scene(world.scene), clips(world.clips) {
     ClickableArea::resetStatics();
     Orb::resetStatics();
-    scene.random().setSeed(11);
-    store.setBool("SoundState", true);
     store.setInt("OrbSpeed", -500);
     store.setInt("OrbLevel", 1);
     store.save();
     Data::isGame = true;
-    GameController::state = GameState::Running;
-    GameObject* cam = scene.createObject("Main Camera");
-    cam->setPosition({0.0f, 0.0f, -10.0f});
-    cam->addComponent<platform::Camera>();
-    makeAudio();
-    scene.resources().addTemplate("Prefabs/OrbUpgrade",
-                                  [](platform::Scene& s, const platform::Template&) {
-                                    return s.createTemplateRoot("OrbUpgrade");
-                                  });
     for (int i = 0; i < 11; ++i)
       gradients.emplace_back(
           std::vector<platform::GradientColorKey>{{{float(i) / 10.0f, 0.0f, 1.0f, 1.0f}, 0.0f}},
           std::vector<platform::GradientAlphaKey>{});
-  }
-  ~OrbTest() override { AudioManager::setShared(nullptr); }
-
-  platform::Services services() {
-    platform::Services s;
-    s.store = &store;
-    s.clock = &clock;
-    return s;
-  }
-
-  void makeAudio() {
-    AudioManager::setShared(&audio);
-    for (int i = 0; i < 19; ++i)
-      clips.push_back(
-          platform::AudioClip::make("sound" + std::to_string(i), std::vector<int16_t>(44100, 0)));
-    scene.createObject("Audio")->addComponent<AudioController>()->sounds = clips;
-    AudioController::soundState(true);
   }
 
   // The orbit with its Rotator, and the orb with six particle effects under child 0.
@@ -134,11 +101,10 @@ class OrbTest : public ::testing::Test {
     return out;
   }
 
-  platform::MemorySettingsStore store;
-  platform::FakeClock clock;
-  platform::Scene scene;
-  AudioManager audio;
-  std::vector<platform::AudioClipPtr> clips;
+  testing::CombatScene world{11};
+  platform::MemorySettingsStore& store;
+  platform::Scene& scene;
+  const std::vector<platform::AudioClipPtr>& clips;
   std::vector<platform::Gradient> gradients;
   platform::Ref<Rotator> rotator;
 };
