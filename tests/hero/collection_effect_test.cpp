@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "combat/combat_scene.h"
 #include "combat/spawner.h"
 #include "flow/game_controller.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
 #include "platform/scene.h"
 
 namespace nimbrel {
@@ -20,32 +19,7 @@ using platform::Vec3;
 
 class CollectionEffectTest : public ::testing::Test {
  protected:
-  CollectionEffectTest() : scene(services()) {
-    Spawner::resetStatics();
-    CollectionEffect::resetStatics();
-    GameController::resetStatics();
-    GameController::state = GameState::Running;
-    scene.random().setSeed(5);
-    GameObject* o = scene.createObject("Spawner");
-    o->setActive(false);
-    auto* sp = o->addComponent<Spawner>();
-    sp->setEnabled(false);
-    o->setActive(true);
-    for (int i = 0; i < 6; ++i)
-      sp->effects.push_back(scene.resources().addTemplate(
-          "Prefabs/Effect" + std::to_string(i), [i](platform::Scene& s, const platform::Template&) {
-            GameObject* root = s.createTemplateRoot(i == 2 ? "Coin" : "Effect");
-            if (i == 2) root->addComponent<CollectionEffect>();
-            return root;
-          }));
-  }
-
-  platform::Services services() {
-    platform::Services s;
-    s.store = &store;
-    s.clock = &clock;
-    return s;
-  }
+  CollectionEffectTest() : scene(world.scene) {}
 
   std::vector<CollectionEffect*> coins() const {
     std::vector<CollectionEffect*> out;
@@ -58,9 +32,8 @@ class CollectionEffectTest : public ::testing::Test {
     scene.frame(0.0f);
   }
 
-  platform::MemorySettingsStore store;
-  platform::FakeClock clock;
-  platform::Scene scene;
+  testing::CombatScene world{5};
+  platform::Scene& scene;
 };
 
 TEST_F(CollectionEffectTest, TheCountIsDrawnBelowTheUpperBound) {
