@@ -126,6 +126,15 @@ class CombatScene {
     return n;
   }
 
+  /// The sounds started so far (one-shots last a second of real time), in order.
+  std::vector<SoundType> soundsPlayed() const {
+    std::vector<SoundType> out;
+    for (auto* s : scene.findObjectsOfType<platform::AudioSource>(true))
+      for (size_t i = 0; i < clips.size(); ++i)
+        if (s->clip == clips[i]) out.push_back(SoundType(i));
+    return out;
+  }
+
   /// Live objects with that name.
   int objectsNamed(const std::string& name) const {
     int n = 0;

@@ -93,14 +93,6 @@ class OrbTest : public ::testing::Test {
     orb->gameObject().setPosition(at);
   }
 
-  std::vector<SoundType> sounds() const {
-    std::vector<SoundType> out;
-    for (auto* s : scene.findObjectsOfType<platform::AudioSource>(true))
-      for (size_t i = 0; i < clips.size(); ++i)
-        if (s->clip == clips[i]) out.push_back(SoundType(i));
-    return out;
-  }
-
   testing::CombatScene world{11};
   platform::MemorySettingsStore& store;
   platform::Scene& scene;
@@ -237,7 +229,7 @@ TEST_F(OrbTest, UpgradesShowNewColoursAtMultiplesOfTenUpTo100) {
     store.setInt("OrbLevel", c.level);
     orb->upgrade();
     EXPECT_EQ(shownGradient(orb), gradients[c.gradient]) << "level " << c.level;
-    EXPECT_EQ(sounds(), c.sounds) << "level " << c.level;
+    EXPECT_EQ(world.soundsPlayed(), c.sounds) << "level " << c.level;
     orb->orbit->destroy();
     scene.frame(0.0f);
   }

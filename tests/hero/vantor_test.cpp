@@ -88,15 +88,6 @@ class VantorTest : public ::testing::Test {
     return *hero->gameObject().child(2)->getComponent<platform::SpriteRenderer>();
   }
 
-  // The sounds started so far, in order.
-  std::vector<SoundType> sounds() const {
-    std::vector<SoundType> out;
-    for (auto* s : scene.findObjectsOfType<platform::AudioSource>(true))
-      for (size_t i = 0; i < clips.size(); ++i)
-        if (s->clip == clips[i]) out.push_back(SoundType(i));
-    return out;
-  }
-
   std::vector<std::string> childNamesFrom(const GameObject& o, size_t first) const {
     std::vector<std::string> out;
     for (size_t i = first; i < o.childCount(); ++i)
@@ -229,7 +220,7 @@ TEST_F(VantorTest, DestructionHidesTheHeroAndEndsTheBattleOnce) {
   EXPECT_FLOAT_EQ(shake->currentAmplitude(), 1.0f);
   EXPECT_EQ(haptics.played,
             std::vector<platform::HapticPattern>{platform::HapticPattern::HeavyImpact});
-  EXPECT_EQ(sounds(), std::vector<SoundType>{SoundType::VantorDestroy});
+  EXPECT_EQ(world.soundsPlayed(), std::vector<SoundType>{SoundType::VantorDestroy});
   GameObject* effect = nullptr;
   for (auto* r : scene.roots())
     if (r->name() == "HeroDestroyEffect") effect = r;
@@ -422,7 +413,7 @@ TEST_F(VantorTest, UpgradeEffectsAndSoundsByLevel) {
     store.setInt("VantorLevel", c.level);
     hero->upgrade();
     EXPECT_EQ(childNamesFrom(hero->gameObject(), 3), c.effects) << "level " << c.level;
-    EXPECT_EQ(sounds(), c.sounds) << "level " << c.level;
+    EXPECT_EQ(world.soundsPlayed(), c.sounds) << "level " << c.level;
     hero->gameObject().destroy();
   }
 }
