@@ -81,7 +81,9 @@ std::string quoted(const std::string& s) {
 /// The traced calls are written to `trace` when it is given.
 std::string autoplayCommand(const std::string& strace, const fs::path& folder, int killAt,
                             const fs::path& trace = {}) {
-  std::string cmd = quoted(strace) + " -f -qq -e trace=pwrite64 -o " +
+  // A sanitizer build's leak check cannot run in a traced process; the other tests run it.
+  std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                    quoted(strace) + " -f -qq -e trace=pwrite64 -o " +
                     (trace.empty() ? std::string("/dev/null") : quoted(trace.string()));
   if (killAt > 0) cmd += " -e inject=pwrite64:signal=SIGKILL:when=" + std::to_string(killAt);
   return cmd + " " + quoted(NIMBREL_BINARY) +
