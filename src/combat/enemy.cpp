@@ -124,9 +124,12 @@ int64_t Enemy::generateDamage() {
   return toInt64Saturated(getDamageCoeff() * double(q));
 }
 
+int64_t Enemy::levelReward(int32_t level) {
+  return toInt64Saturated((std::pow(REWARD_COEFF, (level + 199) * 0.3) + 100.0) * 1.05);
+}
+
 int64_t Enemy::generateReward() {
-  const int64_t total =
-      toInt64Saturated((std::pow(getRewardCoeff(), (Data::gameLevel + 199) * 0.3) + 100.0) * 1.05);
+  const int64_t total = levelReward(Data::gameLevel);
   const int32_t jitter = platform::random().range(-3, 5);
   return total / std::max<int64_t>(Spawner::enemyCount, 1) + jitter;
 }

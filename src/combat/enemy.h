@@ -57,8 +57,11 @@ class Enemy : public Entity {
   int64_t getHP() const { return hp; }
   /// Damage of its weapon or its ram, fixed when the object was created.
   int64_t getDamage() const { return damage; }
+  static constexpr double REWARD_COEFF = 1.08560784;
   /// Growth base of the level's total reward, the same for every kind.
-  double getRewardCoeff() const { return 1.08560784; }
+  double getRewardCoeff() const { return REWARD_COEFF; }
+  /// The total reward that a level's enemies split, before each one's jitter.
+  static int64_t levelReward(int32_t level);
   /// A fresh roll of hit points for the current level; draws from the engine's source.
   int64_t generateHP();
   /// Damage for the current level.

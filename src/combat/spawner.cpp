@@ -177,7 +177,7 @@ Vec3 Spawner::getPosition() {
 Routine Spawner::spawnEnemy() {
   Enemy::kills = 0;
   const int32_t level = Data::gameLevel;
-  enemyCount = level <= 135 ? level + 14 : 150;
+  enemyCount = enemyCountAt(level);
   int32_t remaining = enemyCount;
   if (ProgressBar::I) co_await startRoutine(ProgressBar::I->setup());
   const std::vector<EnemySpawnChance> pattern = getEnemyPattern();

@@ -43,6 +43,8 @@ class Spawner : public platform::Component {
   platform::TemplatePtr effect(BattleEffect which) const;
   /// Enemies of the current battle; set when the spawn loop starts.
   inline static int32_t enemyCount = 0;
+  /// The number of enemies a battle at that level has.
+  static int32_t enemyCountAt(int32_t level) { return level <= 135 ? level + 14 : 150; }
   static void resetStatics();
   inline static const platform::StaticReset staticReset_{&resetStatics};
 

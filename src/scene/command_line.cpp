@@ -1,6 +1,10 @@
 #include "scene/command_line.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <functional>
+#include <sstream>
 
 namespace nimbrel {
 
@@ -31,6 +35,113 @@ bool endsWithPng(const std::string& s) {
   return tail == ".png";
 }
 
+bool parseReal(const std::string& text, double min, double max, double& out) {
+  if (text.empty() || text.size() > 32) return false;
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
+  if (value < min || value > max) return false;
+  out = value;
+  return true;
+}
+
+bool parseWhole(const std::string& text, double min, double max, double& out) {
+  int64_t whole = 0;
+  if (!parseNumber<int64_t>(text, int64_t(min), int64_t(max), whole)) return false;
+  out = double(whole);
+  return true;
+}
+
+// A number option of the simulator: its flag, its range and where it goes.
+struct SimulationNumber {
+  const char* flag;
+  double min;
+  double max;
+  bool whole;
+  std::function<void(SimulateRequest&, double)> set;
+};
+
+const std::vector<SimulationNumber>& simulationNumbers() {
+  using R = SimulateRequest;
+  static const std::vector<SimulationNumber> numbers{
+      {"--ship-price", 1.0001, 2.0, false, [](R& r, double v) { r.settings.shipPrice = v; }},
+      {"--orb-price", 1.0001, 2.0, false, [](R& r, double v) { r.settings.orbPrice = v; }},
+      {"--income-price", 1.0001, 2.0, false, [](R& r, double v) { r.settings.incomePrice = v; }},
+      {"--income-value", 1.0001, 2.0, false, [](R& r, double v) { r.settings.incomeValue = v; }},
+      {"--battle-collect", 1, 100, true,
+       [](R& r, double v) { r.settings.battleCollect = int32_t(v); }},
+      {"--income-collect", 1, 100, true,
+       [](R& r, double v) { r.settings.incomeCollect = int32_t(v); }},
+      {"--battles-per-sitting", 1, 100000, true,
+       [](R& r, double v) { r.settings.battlesPerSitting = int32_t(v); }},
+      {"--sittings-per-day", 1, 100, true,
+       [](R& r, double v) { r.settings.sittingsPerDay = int32_t(v); }},
+      {"--hours-away", 0, 168, false, [](R& r, double v) { r.settings.hoursAway = v; }},
+      {"--hub-seconds", 0, 3600, false, [](R& r, double v) { r.settings.hubSeconds = v; }},
+      {"--payback", 0, 1000000, false, [](R& r, double v) { r.settings.paybackAbsences = v; }},
+      {"--max-battles", 1, 10000000, true,
+       [](R& r, double v) { r.settings.maxBattles = int64_t(v); }},
+      {"--probe-battles", 1, 1000, true, [](R& r, double v) { r.probeBattles = int32_t(v); }},
+      {"--check", 1, 100000, true, [](R& r, double v) { r.checkBattles = int64_t(v); }},
+  };
+  return numbers;
+}
+
+std::string numberText(double v) {
+  std::ostringstream o;
+  o << v;
+  return o.str();
+}
+
+// Reads one option of the simulator at args[i] (and its value). Returns false when args[i] is
+// not one of them; sets error when its value is bad.
+bool parseSimulationOption(const std::vector<std::string>& args, size_t& i, Options& o,
+                           std::string& error) {
+  const std::string& a = args[i];
+  const bool known = a == "--simulate" || a == "--csv" || a == "--chart" || a == "--buying" ||
+                     a == "--probe-cache" ||
+                     std::any_of(simulationNumbers().begin(), simulationNumbers().end(),
+                                 [&](const SimulationNumber& n) { return a == n.flag; });
+  if (!known) return false;
+  o.simulationOptionSeen |= a != "--simulate";
+  if (a == "--simulate") {
+    o.simulate = true;
+    return true;
+  }
+  if (i + 1 >= args.size()) {
+    error = "option " + a + " needs a value";
+    return true;
+  }
+  const std::string& v = args[++i];
+  SimulateRequest& r = o.simulation;
+  if (a == "--csv" || a == "--probe-cache") {
+    if (v.empty()) error = a + " needs a file";
+    (a == "--csv" ? r.csvPath : r.probeCache.emplace()) = v;
+  } else if (a == "--chart") {
+    if (!endsWithPng(v)) error = "--chart needs a file name ending in .png, not '" + v + "'";
+    r.chartPath = v;
+  } else if (a == "--buying") {
+    if (v == "battle")
+      r.settings.buying = BuyingRule::Battle;
+    else if (v == "income")
+      r.settings.buying = BuyingRule::Income;
+    else
+      error = "--buying needs 'battle' or 'income', not '" + v + "'";
+  } else {
+    for (const SimulationNumber& n : simulationNumbers()) {
+      if (a != n.flag) continue;
+      double value = 0.0;
+      const bool ok =
+          n.whole ? parseWhole(v, n.min, n.max, value) : parseReal(v, n.min, n.max, value);
+      if (!ok)
+        error = a + " needs " + (n.whole ? "a whole number" : "a number") + " from " +
+                numberText(n.min) + " to " + numberText(n.max) + ", not '" + v + "'";
+      else
+        n.set(r, value);
+    }
+  }
+  return true;
+}
 }  // namespace
 
 std::string usageText() {
@@ -53,7 +164,25 @@ std::string usageText() {
          "  --font FILE          the TrueType font for all text\n"
          "  --verbose            log debug lines too\n"
          "  --stats              at exit, print frame times, drawing's share, peak memory and the\n"
-         "                       renderer used\n";
+         "                       renderer used\n"
+         "\n"
+         "Economy simulator (see the README):\n"
+         "  --simulate           simulate a player's career instead of playing; needs --csv\n"
+         "  --csv FILE           the table, one row per milestone level\n"
+         "  --chart FILE         the table's curves as a PNG picture\n"
+         "  --ship-price C       price coefficient of the ship card (also --orb-price,\n"
+         "                       --income-price; --income-value: value coefficient)\n"
+         "  --battle-collect X   the battle's largest collect multiple (default 3)\n"
+         "  --income-collect X   the absence's largest collect multiple (default 2)\n"
+         "  --battles-per-sitting N, --sittings-per-day N, --hours-away H\n"
+         "                       the session pattern (default 25, 6 and 3)\n"
+         "  --hub-seconds S      seconds in the hub around each battle (default 5)\n"
+         "  --buying RULE        battle (the built-in player's) or income (default)\n"
+         "  --payback N          income rule: absences an income level must pay back in (2)\n"
+         "  --max-battles N      stop after N battles (default 200000)\n"
+         "  --probe-cache FILE   keep and reuse the real battles that calibrate the model\n"
+         "  --probe-battles N    real battles per probe cell (default 3)\n"
+         "  --check N            also autoplay N real battles and compare with the model\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -70,7 +199,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") {
+    if (parseSimulationOption(args, i, o, r.error)) {
+      if (!r.error.empty()) return r;
+    } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
@@ -144,6 +275,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.screenshot && o.frames == 0) r.error = "--screenshot needs --frames N to know which frame";
   if (o.battleLog && !o.autoplay) r.error = "--battle-log needs --autoplay, whose battles it logs";
+  if (o.simulate && o.simulation.csvPath.empty()) r.error = "--simulate needs --csv FILE";
+  if (!o.simulate && o.simulationOptionSeen) r.error = "the simulator's options need --simulate";
+  if (o.simulate && o.seed) o.simulation.seed = *o.seed;
   return r;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tuning/simulation_settings.h"
+
 namespace nimbrel {
 
 /// What the player asked for on the command line.
@@ -24,6 +26,10 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> font;
   std::optional<std::string> battleLog;  // autoplay: CSV file of one row per battle
+  /// --simulate: run the economy simulator instead of the game.
+  bool simulate = false;
+  SimulateRequest simulation;
+  bool simulationOptionSeen = false;
 };
 
 struct ParsedCommandLine {

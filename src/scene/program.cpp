@@ -29,6 +29,7 @@
 #include "scene/command_line.h"
 #include "scene/game_scene.h"
 #include "scene/save_notice.h"
+#include "tuning/simulate_command.h"
 
 namespace nimbrel {
 
@@ -205,6 +206,7 @@ int runProgram(const std::vector<std::string>& args) {
     }
   }
   try {
+    if (o.simulate) return runSimulate(o.simulation);
     return play(o, std::move(battleLog));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "audio/audio_manager.h"
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+#include "platform/clock.h"
+#include "platform/headless_backend.h"
+#include "platform/memory_settings_store.h"
+#include "platform/recording_services.h"
+#include "platform/scene.h"
+#include "scene/autoplayer.h"
+
+namespace nimbrel {
+
+/// The real game without a window, on a store of its own in memory and a clock that follows
+/// the frames, played by the built-in player.
+class HeadlessGame {
+ public:
+  /// store: the saved progress the game starts from (first-launch values when empty).
+  explicit HeadlessGame(uint64_t seed);
+  ~HeadlessGame();
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+  /// Fill before play(): the game reads it when it starts.
+  platform::MemorySettingsStore store;
+
+  /// Starts the game and lets the built-in player play that many battles; onBattle is called
+  /// after each one's collect. Stops early, returning false, when one battle (with its wait
+  /// for energy) runs past secondsPerBattle of simulated time.
+  bool play(int64_t battles, std::function<void(const BattleRecord&)> onBattle = {},
+            double secondsPerBattle = 1800.0);
+  /// Tears the scene down; the game's statics are read before this.
+  void end();
+  /// Simulated seconds since the last battle was collected (or the game began).
+  double secondsInBattle() const { return secondsInBattle_; }
+
+ private:
+  uint64_t seed_;
+  platform::FakeClock clock_;
+  platform::RecordingHaptics haptics_{&store, "VibrationState"};
+  platform::RecordingNotifications notifications_;
+  platform::RecordingUrlHandler urls_;
+  platform::RecordingGameAnalytics analytics_;
+  platform::RecordingAppEvents appEvents_;
+  std::unique_ptr<platform::SilentAudioDevice> audioDevice_;
+  std::unique_ptr<platform::AudioMixer> mixer_;
+  AudioManager audio_;
+  std::unique_ptr<platform::Scene> scene_;
+  double secondsInBattle_ = 0.0;
+};
+
+}  // namespace nimbrel
