@@ -78,7 +78,6 @@ const std::vector<SimulationNumber>& simulationNumbers() {
        [](R& r, double v) { r.settings.sittingsPerDay = int32_t(v); }},
       {"--hours-away", 0, 168, false, [](R& r, double v) { r.settings.hoursAway = v; }},
       {"--hub-seconds", 0, 3600, false, [](R& r, double v) { r.settings.hubSeconds = v; }},
-      {"--payback", 0, 1000000, false, [](R& r, double v) { r.settings.paybackAbsences = v; }},
       {"--max-battles", 1, 10000000, true,
        [](R& r, double v) { r.settings.maxBattles = int64_t(v); }},
       {"--probe-battles", 1, 1000, true, [](R& r, double v) { r.probeBattles = int32_t(v); }},
@@ -178,7 +177,6 @@ std::string usageText() {
          "                       the session pattern (default 25, 6 and 3)\n"
          "  --hub-seconds S      seconds in the hub around each battle (default 5)\n"
          "  --buying RULE        battle (the built-in player's) or income (default)\n"
-         "  --payback N          income rule: absences an income level must pay back in (2)\n"
          "  --max-battles N      stop after N battles (default 200000)\n"
          "  --probe-cache FILE   keep and reuse the real battles that calibrate the model\n"
          "  --probe-battles N    real battles per probe cell (default 3)\n"

@@ -128,16 +128,11 @@ void EconomySimulator::purchase(Card& card) {
   card.calcPrice();
 }
 
-// Buys an income level that pays for itself within the payback absences, if there is one.
+// Keeps the income card no dearer than the orb card: the player puts into income what a
+// level of the orb would cost, so the idle income keeps pace with the battles'.
 bool EconomySimulator::buyIncome() {
   if (income_.level >= Card::MAX_LEVEL || double(income_.price) > money_) return false;
-  EarningsCard next;
-  next.valueCoeff = income_.valueCoeff;
-  next.level = income_.level + 1;
-  next.calcValue();
-  const double perAbsence = double(next.value - income_.value) *
-                            double(Earnings::MAX_ABSENCE / 60) * settings_.incomeCollect;
-  if (double(income_.price) > settings_.paybackAbsences * perAbsence) return false;
+  if (income_.price > orb_.price) return false;
   purchase(income_);
   return true;
 }

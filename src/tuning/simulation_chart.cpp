@@ -86,13 +86,18 @@ void drawSeries(Image& img, const SimulationChart::Series& s, double top) {
   }
 }
 
-// Text is placed in canvas units, which are pixels here; the canvas's y grows upward.
+// Text is placed in canvas units, which are pixels here, by the point its pivot sits on; the
+// canvas's y grows upward.
 void text(platform::GameObject* root, const std::string& s, float x, float y, float size,
-          platform::UIText::Align align = platform::UIText::Align::Center) {
-  layout::label(
-      root, "Label",
-      layout::Place::at({0.0f, 0.0f}, x, float(SimulationChart::HEIGHT) - y, 300.0f, size * 1.4f),
-      s, size, kText, align);
+          const Color& color = kText, float pivotX = 0.5f) {
+  const layout::Place place{{0.0f, 0.0f},
+                            {0.0f, 0.0f},
+                            {pivotX, 0.5f},
+                            {x, float(SimulationChart::HEIGHT) - y},
+                            {600.0f, size * 1.4f}};
+  const auto align =
+      pivotX == 0.0f ? platform::UIText::Align::Left : platform::UIText::Align::Center;
+  layout::label(root, "Label", place, s, size, color, align);
 }
 
 void labels(platform::GameObject* root, const std::vector<SimulationChart::Series>& series,

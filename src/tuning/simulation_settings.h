@@ -12,7 +12,7 @@ namespace nimbrel {
 enum class BuyingRule {
   /// The built-in player's rule: the ship or orb level worth most per coin; never income.
   Battle,
-  /// The same, but first any income level that pays for itself within a few absences.
+  /// The same, but first an income level whenever it costs no more than the orb's next one.
   Income,
 };
 
@@ -32,8 +32,6 @@ struct SimulationSettings {
   /// Seconds a player spends in the hub around each battle.
   double hubSeconds = 5.0;
   BuyingRule buying = BuyingRule::Income;
-  /// Income rule: buy an income level that pays for itself within this many absences.
-  double paybackAbsences = 2.0;
   /// The run stops here even if level 1000 is not reached.
   int64_t maxBattles = 200000;
 };

@@ -139,17 +139,23 @@ TEST(EconomySimulator, MilestoneRatiosCompareTheNextOrbLevelAndAnAbsenceWithBatt
   EXPECT_EQ(ten.incomeLevel, 1);
 }
 
-TEST(EconomySimulator, TheIncomeRuleBuysIncomeAndTheBattleRuleNever) {
+TEST(EconomySimulator, TheIncomeRuleKeepsIncomeNoDearerThanTheOrbAndTheBattleRuleNeverBuysIt) {
+  // With the same price coefficient the two cards cost the same at the same level, so a card
+  // bought whenever it costs no more than the orb stays at the orb's level or one above.
   for (BuyingRule rule : {BuyingRule::Battle, BuyingRule::Income}) {
     SimulationSettings s;
     s.buying = rule;
+    s.incomePrice = s.orbPrice;
     const SimulationResult r = EconomySimulator(s, fixedOdds(60.0)).run();
-    const int32_t income = rowAt(r, 100).incomeLevel;
-    if (rule == BuyingRule::Battle)
-      EXPECT_EQ(income, 1);
-    else
-      EXPECT_GT(income, 5);
-    EXPECT_GT(rowAt(r, 100).orbLevel, 10);
+    EXPECT_GT(rowAt(r, 100).orbLevel, 50);
+    for (const MilestoneRow& row : r.rows) {
+      SCOPED_TRACE("level " + std::to_string(row.level));
+      if (rule == BuyingRule::Battle)
+        EXPECT_EQ(row.incomeLevel, 1);
+      else
+        EXPECT_TRUE(row.incomeLevel == row.orbLevel || row.incomeLevel == row.orbLevel + 1)
+            << "income " << row.incomeLevel << ", orb " << row.orbLevel;
+    }
   }
 }
 
