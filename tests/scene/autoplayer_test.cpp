@@ -76,10 +76,10 @@ TEST_P(AutoplayerPinned, SeededRunEndsAsPinned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, AutoplayerPinned,
-    ::testing::Values(Pinned{1, 1, 3, 3, 0, 4, 848}, Pinned{2, 1, 3, 3, 0, 4, 1224},
-                      Pinned{3, 1, 8, 8, 0, 9, 1257}, Pinned{7, 1, 12, 12, 0, 13, 1248},
-                      Pinned{1, 40, 6, 6, 0, 46, 1978}, Pinned{2, 60, 6, 3, 3, 63, 2277},
-                      Pinned{3, 80, 4, 0, 4, 80, 785}),
+    ::testing::Values(Pinned{1, 1, 3, 3, 0, 4, 1595}, Pinned{2, 1, 3, 3, 0, 4, 1622},
+                      Pinned{3, 1, 8, 8, 0, 9, 1112}, Pinned{7, 1, 12, 12, 0, 13, 967},
+                      Pinned{1, 40, 6, 6, 0, 46, 1868}, Pinned{2, 60, 6, 2, 4, 62, 2194},
+                      Pinned{3, 80, 4, 0, 4, 80, 2155}),
     [](const ::testing::TestParamInfo<Pinned>& info) {
       return "Seed" + std::to_string(info.param.seed) + "From" +
              std::to_string(info.param.startLevel) + "Battles" + std::to_string(info.param.battles);

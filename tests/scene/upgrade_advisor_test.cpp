@@ -62,7 +62,7 @@ TEST_P(UpgradeAdvisorChoice, BuysWhatAddsMostToTheOddsPerCoin) {
 
 constexpr int64_t kRich = 1'000'000'000;
 
-// The orb card at level 50 costs 1200 and the hero card 1400.
+// The orb card at level 50 costs 1600 and the hero card 5200.
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpgradeAdvisorChoice,
     ::testing::Values(Choice{"ShipDealingEveryHitBuysTheShip", 0.0, 50, 50, 50, kRich, "Vantor"},
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Choice{"IncomeIsWorthNothingToAPlayerWhoNeverLeaves", 0.95, 0, 0, 1, kRich,
                              ""},
                       Choice{"AMaxedCardIsNeverBought", 0.95, 50, 1000, 0, kRich, "Vantor"},
-                      Choice{"OneCoinShortOfTheBestBuysNothing", 0.95, 50, 50, 1, 1199, ""},
-                      Choice{"ExactlyThePriceOfTheBestBuysIt", 0.95, 50, 50, 1, 1200, "Orb"}),
+                      Choice{"OneCoinShortOfTheBestBuysNothing", 0.95, 50, 50, 1, 1599, ""},
+                      Choice{"ExactlyThePriceOfTheBestBuysIt", 0.95, 50, 50, 1, 1600, "Orb"}),
     [](const ::testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeAdvisorTest, TheOrbIsWorthMoreTheMoreOfTheDamageItDeals) {
