@@ -45,6 +45,8 @@ bool HeadlessGame::play(int64_t battles, std::function<void(const BattleRecord&)
   scene_->setPhysics(platform::makeBox2dPhysicsWorld());
   platform::HeadlessBackend backend;
   buildGameScene(*scene_);
+  backend.step(*scene_, 1);
+  if (afterStart) afterStart();
   auto* player = scene_->createObject("Autoplayer")->addComponent<Autoplayer>();
   player->battles = battles;
   player->onBattle = [this, onBattle = std::move(onBattle)](const BattleRecord& r) {

@@ -28,6 +28,8 @@ class HeadlessGame {
 
   /// Fill before play(): the game reads it when it starts.
   platform::MemorySettingsStore store;
+  /// Called once the game's first frame has run, before the built-in player acts.
+  std::function<void()> afterStart;
 
   /// Starts the game and lets the built-in player play that many battles; onBattle is called
   /// after each one's collect. Stops early, returning false, when one battle (with its wait

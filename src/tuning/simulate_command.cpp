@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "economy/card.h"
+#include "economy/card_settings.h"
 #include "tuning/battle_probe.h"
 #include "tuning/headless_game.h"
 #include "tuning/simulation_chart.h"
@@ -71,6 +73,22 @@ bool sameCoefficients(const SimulationSettings& a, const SimulationSettings& b) 
          a.incomeValue == b.incomeValue;
 }
 
+// Gives the running game's cards the coefficients asked for.
+void usePrices(const SimulationSettings& s) {
+  for (auto& ref : Card::cards) {
+    Card* card = ref.get();
+    if (!card) continue;
+    if (card->cardType == HERO_CARD_SETTINGS.cardType) card->priceCoeff = s.shipPrice;
+    if (card->cardType == ORB_CARD_SETTINGS.cardType) card->priceCoeff = s.orbPrice;
+    if (card->cardType == EARNINGS_CARD_SETTINGS.cardType) {
+      card->priceCoeff = s.incomePrice;
+      card->valueCoeff = s.incomeValue;
+    }
+    card->loadPrice();
+  }
+  Card::refreshAll();
+}
+
 // The real game from a new save, played by the built-in player without a break, against the
 // model of the same: the built-in player's buying rule, no absences.
 std::vector<CalibrationPoint> check(const SimulateRequest& request, const BattleModel& model) {
@@ -81,6 +99,7 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
     points.push_back({request.checkBattles, 0, 0});
   const auto start = Clock::now();
   HeadlessGame game(request.seed);
+  game.afterStart = [&] { usePrices(request.settings); };
   int64_t played = 0;
   game.play(request.checkBattles, [&](const BattleRecord& r) {
     ++played;
@@ -90,7 +109,7 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
       std::fprintf(stderr, "check: %lld autoplayed battles, level %d, %.0f s\n",
                    static_cast<long long>(played), r.level, secondsSince(start));
   });
-  SimulationSettings settings;
+  SimulationSettings settings = request.settings;
   settings.buying = BuyingRule::Battle;
   settings.battlesPerSitting = int32_t(request.checkBattles);
   settings.sittingsPerDay = 1;
