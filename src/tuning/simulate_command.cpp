@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "economy/card.h"
 #include "economy/card_settings.h"
@@ -127,6 +130,12 @@ void printCheck(const std::vector<CalibrationPoint>& points) {
                 p.modelLevel, 100.0 * (p.modelLevel - p.realLevel) / std::max(1, p.realLevel));
 }
 
+bool folderExists(const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
 }  // namespace
 
 int32_t levelAfter(const SimulationResult& result, int64_t battles) {
@@ -137,6 +146,13 @@ int32_t levelAfter(const SimulationResult& result, int64_t battles) {
 }
 
 int runSimulate(const SimulateRequest& request) {
+  // The probe takes minutes: a file that could never be written is refused before it.
+  for (const std::optional<std::string>& path :
+       {std::optional<std::string>(request.csvPath), request.chartPath, request.probeCache})
+    if (path && !folderExists(*path)) {
+      std::fprintf(stderr, "nimbrel: cannot write %s: its folder does not exist\n", path->c_str());
+      return 2;
+    }
   const auto start = Clock::now();
   const BattleModel model = BattleModel::calibrate(probeCells(request));
   printModel(model);

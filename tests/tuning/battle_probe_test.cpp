@@ -1,29 +1,14 @@
 #include "tuning/battle_probe.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace nimbrel {
 namespace {
-
-namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "nimbrel-probe-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
 
 TEST(BattleProbe, RealBattlesAreWonWithAStrongOrbAndLostWithTheFirstOne) {
   BattleProbe probe;
@@ -50,9 +35,8 @@ TEST(BattleProbe, RealBattlesAreWonWithAStrongOrbAndLostWithTheFirstOne) {
 }
 
 TEST(BattleProbe, TheCacheIsReadBackOnlyForTheSameProbe) {
-  TempFolder folder;
-  ASSERT_FALSE(folder.path.empty());
-  const std::string file = (folder.path / "probe.txt").string();
+  testing::TempFolder folder;
+  const std::string file = folder.file("probe.txt");
   BattleProbe probe;
   std::vector<ProbeCell> cells = probe.grid();
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -78,7 +62,7 @@ TEST(BattleProbe, TheCacheIsReadBackOnlyForTheSameProbe) {
   BattleProbe other = probe;
   other.battlesPerCell = 5;
   EXPECT_FALSE(other.load(file).has_value());
-  EXPECT_FALSE(probe.load((folder.path / "missing.txt").string()).has_value());
+  EXPECT_FALSE(probe.load(folder.file("missing.txt")).has_value());
   std::ofstream(file, std::ios::app) << "1,2,oops\n";
   EXPECT_FALSE(probe.load(file).has_value());
 }
