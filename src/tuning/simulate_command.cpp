@@ -104,14 +104,21 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
   HeadlessGame game(request.seed);
   game.afterStart = [&] { usePrices(request.settings); };
   int64_t played = 0;
-  game.play(request.checkBattles, [&](const BattleRecord& r) {
+  int32_t level = 1;
+  const bool finished = game.play(request.checkBattles, [&](const BattleRecord& r) {
     ++played;
+    level = r.won ? r.level + 1 : r.level;
     for (CalibrationPoint& p : points)
-      if (p.battles == played) p.realLevel = r.won ? r.level + 1 : r.level;
+      if (p.battles == played) p.realLevel = level;
     if (played % 50 == 0)
       std::fprintf(stderr, "check: %lld autoplayed battles, level %d, %.0f s\n",
                    static_cast<long long>(played), r.level, secondsSince(start));
   });
+  if (!finished)
+    std::fprintf(stderr,
+                 "check: after %lld battles a battle at level %d ran past half an hour; the "
+                 "autoplayed run stops there\n",
+                 static_cast<long long>(played), level);
   SimulationSettings settings = request.settings;
   settings.buying = BuyingRule::Battle;
   settings.battlesPerSitting = int32_t(request.checkBattles);
@@ -125,9 +132,15 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
 void printCheck(const std::vector<CalibrationPoint>& points) {
   std::printf("\nCalibration: levels reached by the built-in player and by the model\n\n");
   std::printf("| battles | autoplayed | model | difference |\n|---|---|---|---|\n");
-  for (const CalibrationPoint& p : points)
+  for (const CalibrationPoint& p : points) {
+    if (p.realLevel == 0) {
+      std::printf("| %lld | not reached | %d | |\n", static_cast<long long>(p.battles),
+                  p.modelLevel);
+      continue;
+    }
     std::printf("| %lld | %d | %d | %+.1f %% |\n", static_cast<long long>(p.battles), p.realLevel,
                 p.modelLevel, 100.0 * (p.modelLevel - p.realLevel) / std::max(1, p.realLevel));
+  }
 }
 
 bool folderExists(const std::string& file) {
