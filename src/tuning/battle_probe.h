@@ -14,7 +14,9 @@ namespace nimbrel {
 /// level x orb level, each from a save with those cards and no money, so nothing is bought.
 class BattleProbe {
  public:
-  std::vector<int32_t> levels{1, 10, 25, 50, 100, 200, 300, 500, 750, 1000};
+  /// Game levels; off the multiples of 5, whose battles have one kind of enemy and are not
+  /// typical of the other four levels in five.
+  std::vector<int32_t> levels{1, 12, 26, 51, 101, 202, 301, 499, 751, 1000};
   /// Orb levels as a lead over the game level (never below 1).
   std::vector<int32_t> orbLeads{-90, -65, -45, -30, -15, 0, 10};
   /// Ship levels as a fraction of the game level (never below 1).
