@@ -20,13 +20,13 @@ namespace nimbrel {
 /// the frames, played by the built-in player.
 class HeadlessGame {
  public:
-  /// store: the saved progress the game starts from (first-launch values when empty).
+  /// seed: of the scene's random source, so that a run repeats.
   explicit HeadlessGame(uint64_t seed);
   ~HeadlessGame();
   HeadlessGame(const HeadlessGame&) = delete;
   HeadlessGame& operator=(const HeadlessGame&) = delete;
 
-  /// Fill before play(): the game reads it when it starts.
+  /// The saved progress the game starts from; fill before play() (empty: a first launch).
   platform::MemorySettingsStore store;
   /// Called once the game's first frame has run, before the built-in player acts.
   std::function<void()> afterStart;
@@ -36,7 +36,7 @@ class HeadlessGame {
   /// for energy) runs past secondsPerBattle of simulated time.
   bool play(int64_t battles, std::function<void(const BattleRecord&)> onBattle = {},
             double secondsPerBattle = 1800.0);
-  /// Tears the scene down; the game's statics are read before this.
+  /// Tears the scene down; read the game's statics before calling this.
   void end();
   /// Simulated seconds since the last battle was collected (or the game began).
   double secondsInBattle() const { return secondsInBattle_; }
