@@ -20,6 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A single-kind level can hold a weak player in one battle for over an hour of game time; the
+// check waits that out, as the player would, up to this many seconds.
+constexpr double kCheckBattleLimit = 3.0 * 3600.0;
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -105,18 +109,21 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
   game.afterStart = [&] { usePrices(request.settings); };
   int64_t played = 0;
   int32_t level = 1;
-  const bool finished = game.play(request.checkBattles, [&](const BattleRecord& r) {
-    ++played;
-    level = r.won ? r.level + 1 : r.level;
-    for (CalibrationPoint& p : points)
-      if (p.battles == played) p.realLevel = level;
-    if (played % 50 == 0)
-      std::fprintf(stderr, "check: %lld autoplayed battles, level %d, %.0f s\n",
-                   static_cast<long long>(played), r.level, secondsSince(start));
-  });
+  const bool finished = game.play(
+      request.checkBattles,
+      [&](const BattleRecord& r) {
+        ++played;
+        level = r.won ? r.level + 1 : r.level;
+        for (CalibrationPoint& p : points)
+          if (p.battles == played) p.realLevel = level;
+        if (played % 50 == 0)
+          std::fprintf(stderr, "check: %lld autoplayed battles, level %d, %.0f s\n",
+                       static_cast<long long>(played), r.level, secondsSince(start));
+      },
+      kCheckBattleLimit);
   if (!finished)
     std::fprintf(stderr,
-                 "check: after %lld battles a battle at level %d ran past half an hour; the "
+                 "check: after %lld battles a battle at level %d ran past three hours; the "
                  "autoplayed run stops there\n",
                  static_cast<long long>(played), level);
   SimulationSettings settings = request.settings;
