@@ -8,6 +8,10 @@ bash tools/bootstrap.sh
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
 
+# The layout is clang-format's: a file it would change fails the run.
+git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' |
+  xargs -0 clang-format --dry-run --Werror
+
 # The first build is the one a player makes (Release), with warnings as errors.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBREL_WERROR=ON
 cmake --build build/release -j "$jobs"

@@ -12,7 +12,9 @@ namespace {
 Ref<Camera> mainCamera;
 }  // namespace
 
-Camera* Camera::main() { return mainCamera.get(); }
+Camera* Camera::main() {
+  return mainCamera.get();
+}
 
 void Camera::awake() {
   if (!mainCamera) mainCamera = this;
@@ -26,7 +28,9 @@ float Camera::viewWidth() const {
   return viewHeight() * float(Screen::width()) / float(std::max(1, Screen::height()));
 }
 
-Vec3 Camera::viewPosition() const { return gameObject().position() + shakeOffset_; }
+Vec3 Camera::viewPosition() const {
+  return gameObject().position() + shakeOffset_;
+}
 
 Vec3 Camera::screenToWorld(const Vec3& screen) const {
   Vec3 c = gameObject().position();

@@ -5,7 +5,9 @@
 
 namespace nimbrel::platform {
 
-Scene& Component::scene() const { return object_->scene(); }
+Scene& Component::scene() const {
+  return object_->scene();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -21,16 +23,24 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_->activeInHierarchy();
 }
 
-Vec3 Component::position() const { return object_->position(); }
-void Component::setPosition(const Vec3& p) { object_->setPosition(p); }
+Vec3 Component::position() const {
+  return object_->position();
+}
+void Component::setPosition(const Vec3& p) {
+  object_->setPosition(p);
+}
 
 RoutineHandle Component::startRoutine(Routine r) {
   if (!object_->activeInHierarchy() || destroyed_) return {};
   return scene().routines().start(*this, std::move(r));
 }
 
-void Component::stopRoutine(const RoutineHandle& h) { scene().routines().stop(h); }
+void Component::stopRoutine(const RoutineHandle& h) {
+  scene().routines().stop(h);
+}
 
-void Component::stopAllRoutines() { scene().routines().stopAll(*this); }
+void Component::stopAllRoutines() {
+  scene().routines().stopAll(*this);
+}
 
 }  // namespace nimbrel::platform

@@ -17,7 +17,9 @@ Vec3 rotateZ(const Vec3& v, float degrees) {
   float s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-Vec3 mul(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 mul(const Vec3& a, const Vec3& b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vec3 div(const Vec3& a, const Vec3& b) {
   auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
   return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -65,7 +67,9 @@ void GameObject::refreshActive(bool parentActive) {
     if (ch->parent_ == this) ch->refreshActive(activeInHierarchy_);
 }
 
-void GameObject::destroy() { scene_->destroy(this); }
+void GameObject::destroy() {
+  scene_->destroy(this);
+}
 
 Vec3 GameObject::lossyScale() const {
   return parent_ ? mul(parent_->lossyScale(), localScale_) : localScale_;

@@ -6,7 +6,9 @@
 namespace nimbrel::platform {
 
 namespace {
-uint32_t channel(float v) { return uint32_t(std::lround(clamp01(v) * 255.0f)); }
+uint32_t channel(float v) {
+  return uint32_t(std::lround(clamp01(v) * 255.0f));
+}
 }  // namespace
 
 uint32_t Image::pack(const Color& c) {

@@ -12,10 +12,14 @@ std::vector<std::vector<std::string>*> captures;
 
 const char* prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "";
 }
@@ -27,11 +31,19 @@ void Log::write(LogLevel level, const std::string& line) {
   std::fprintf(stderr, "nimbrel: %s: %s\n", prefix(level), line.c_str());
 }
 
-void Log::setVerbose(bool v) { verbose = v; }
-void Log::setQuiet(bool q) { quiet = q; }
+void Log::setVerbose(bool v) {
+  verbose = v;
+}
+void Log::setQuiet(bool q) {
+  quiet = q;
+}
 
-Log::Capture::Capture() { captures.push_back(&lines_); }
-Log::Capture::~Capture() { std::erase(captures, &lines_); }
+Log::Capture::Capture() {
+  captures.push_back(&lines_);
+}
+Log::Capture::~Capture() {
+  std::erase(captures, &lines_);
+}
 
 bool Log::Capture::contains(const std::string& text) const {
   return std::any_of(lines_.begin(), lines_.end(),

@@ -45,8 +45,8 @@ struct Vec3 {
   /// Moves from current toward target by at most maxDelta, never past the target.
   static Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
   /// Critically damped smoothing toward target, without a speed limit.
-  static Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity,
-                         float smoothTime, float deltaTime);
+  static Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                         float deltaTime);
 };
 
 /// A colour with float channels in [0, 1].
@@ -63,6 +63,8 @@ struct Color {
 };
 
 /// Clamps to [0, 1].
-inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+inline float clamp01(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 }  // namespace nimbrel::platform

@@ -39,8 +39,7 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return ptr_ && Object::resolve(slot_, generation_) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

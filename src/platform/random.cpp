@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Random::setSeed(uint64_t seed) {
@@ -29,9 +31,13 @@ uint32_t Random::nextUInt() {
   return result;
 }
 
-float Random::value() { return float(nextUInt() >> 8) * (1.0f / 16777215.0f); }
+float Random::value() {
+  return float(nextUInt() >> 8) * (1.0f / 16777215.0f);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+  return min + (max - min) * value();
+}
 
 int32_t Random::range(int32_t min, int32_t max) {
   if (max <= min) return min;
@@ -41,6 +47,8 @@ int32_t Random::range(int32_t min, int32_t max) {
 
 DoubleRandom::DoubleRandom(uint64_t seed) : state_(seed) {}
 
-double DoubleRandom::nextDouble() { return double(splitmix(state_) >> 11) * 0x1.0p-53; }
+double DoubleRandom::nextDouble() {
+  return double(splitmix(state_) >> 11) * 0x1.0p-53;
+}
 
 }  // namespace nimbrel::platform

@@ -7,10 +7,20 @@
 namespace nimbrel::platform {
 
 /// Shortcuts to the current scene and its services, for game code.
-inline Scene& scene() { return *Scene::current(); }
-inline SettingsStore& store() { return *Scene::current()->services().store; }
-inline const Clock& clock() { return *Scene::current()->services().clock; }
-inline Random& random() { return Scene::current()->random(); }
-inline Haptics* haptics() { return Scene::current()->services().haptics; }
+inline Scene& scene() {
+  return *Scene::current();
+}
+inline SettingsStore& store() {
+  return *Scene::current()->services().store;
+}
+inline const Clock& clock() {
+  return *Scene::current()->services().clock;
+}
+inline Random& random() {
+  return Scene::current()->random();
+}
+inline Haptics* haptics() {
+  return Scene::current()->services().haptics;
+}
 
 }  // namespace nimbrel::platform

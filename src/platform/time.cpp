@@ -12,13 +12,29 @@ TimeState& state() {
 }
 }  // namespace
 
-float Time::deltaTime() { return state().deltaTime; }
-float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
-double Time::time() { return state().time; }
-double Time::realtime() { return state().realtime; }
-float Time::timeScale() { return state().timeScale; }
-void Time::setTimeScale(float scale) { state().timeScale = scale < 0.0f ? 0.0f : scale; }
-float Time::fixedDeltaTime() { return state().fixedDeltaTime; }
-int64_t Time::frameCount() { return state().frameCount; }
+float Time::deltaTime() {
+  return state().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return state().unscaledDeltaTime;
+}
+double Time::time() {
+  return state().time;
+}
+double Time::realtime() {
+  return state().realtime;
+}
+float Time::timeScale() {
+  return state().timeScale;
+}
+void Time::setTimeScale(float scale) {
+  state().timeScale = scale < 0.0f ? 0.0f : scale;
+}
+float Time::fixedDeltaTime() {
+  return state().fixedDeltaTime;
+}
+int64_t Time::frameCount() {
+  return state().frameCount;
+}
 
 }  // namespace nimbrel::platform

@@ -16,7 +16,9 @@ struct Rect {
   float y = 0.0f;
   float width = 0.0f;
   float height = 0.0f;
-  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  bool contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
 };
 
 /// The root of a UI tree. Canvas units: the reference width (1080) spans the screen width;

@@ -11,8 +11,8 @@ namespace nimbrel::layout {
 
 /// Every picture and sound the layout uses, generated once per process and shared.
 struct Art {
-  std::vector<platform::SpritePtr> heroSkins;     // 40
-  std::vector<platform::SpritePtr> heroBullets;   // 5
+  std::vector<platform::SpritePtr> heroSkins;         // 40
+  std::vector<platform::SpritePtr> heroBullets;       // 5
   std::array<platform::SpritePtr, 4> enemyBullets{};  // by bullet type; [0] unused
   std::array<std::vector<platform::SpritePtr>, 7> enemySheets;
   platform::SpritePtr white, dot, spark, smoke, coin, explosion, spawnMarker, bonusMarker,
