@@ -1,6 +1,9 @@
 #include "platform/frame_loop.h"
 
 #include <chrono>
+#include <string>
+
+#include "platform/log.h"
 
 namespace nimbrel::platform {
 
@@ -8,6 +11,7 @@ void FrameLoop::startRun(const RunOptions& options) {
   options_ = options;
   runStart_ = frames_;
   finished_ = false;
+  shotTaken_ = false;
 }
 
 bool FrameLoop::runFrame(Scene& scene, bool stopRequested, const FrameFn& frame) {
@@ -18,12 +22,21 @@ bool FrameLoop::runFrame(Scene& scene, bool stopRequested, const FrameFn& frame)
   const bool last = stop || (options_.frames > 0 && n >= options_.frames);
   const bool shot = !options_.screenshotPath.empty() &&
                     (n == options_.screenshotFrame || (last && options_.screenshotFrame == 0));
+  shotTaken_ = shotTaken_ || shot;
   oneFrame(scene, frame, shot);
   if (!last) return true;
   // Nothing is told twice: a stop has reported the loss already.
   focus_.report(scene, false);
   finished_ = true;
   return false;
+}
+
+bool FrameLoop::missedScreenshot() const {
+  if (options_.screenshotPath.empty() || shotTaken_) return false;
+  Log::error("the run ended after " + std::to_string(frames_ - runStart_) +
+             " frames, before frame " + std::to_string(options_.screenshotFrame) +
+             ": no screenshot was saved to " + options_.screenshotPath);
+  return true;
 }
 
 void FrameLoop::frame(Scene& scene, const FrameFn& frame) {

@@ -31,6 +31,9 @@ class FrameLoop {
   int64_t framesRun() const { return frames_; }
   /// True once the current run is over.
   bool finished() const { return finished_; }
+  /// True when the run asked for a screenshot but ended before the frame that takes it (the
+  /// game quit first, say); says so in the log.
+  bool missedScreenshot() const;
 
  private:
   void oneFrame(Scene& scene, const FrameFn& frame, bool screenshot);
@@ -39,6 +42,7 @@ class FrameLoop {
   int64_t frames_ = 0;
   int64_t runStart_ = 0;
   bool finished_ = false;
+  bool shotTaken_ = false;
   FocusDelivery focus_;
 };
 

@@ -137,7 +137,7 @@ int HeadlessBackend::run(Scene& scene, const RunOptions& options) {
   };
   while (loop_.runFrame(scene, stopRequested != 0, frame)) {
   }
-  return shotFailed ? 1 : 0;
+  return shotFailed || loop_.missedScreenshot() ? 1 : 0;
 }
 
 }  // namespace nimbrel::platform

@@ -336,7 +336,7 @@ void SdlBackend::attach(Scene& scene) {
 }
 
 int SdlBackend::exitCode() const {
-  return impl_->shotFailed ? 1 : 0;
+  return impl_->shotFailed || impl_->loop.missedScreenshot() ? 1 : 0;
 }
 
 bool SdlBackend::step(Scene& scene) {

@@ -83,6 +83,9 @@ TEST(FrameLoop, ARunEndsAtItsLimitOrAStopWithOneScreenshotAndALastFocusLoss) {
     EXPECT_EQ(b.loop.framesRun(), c.frames) << c.what;
     EXPECT_EQ(b.shots, c.shots) << c.what;
     EXPECT_EQ(b.log->heard, c.heard) << c.what;
+    // A picture asked for and never taken fails the run instead of passing for one saved.
+    EXPECT_EQ(b.loop.missedScreenshot(), !c.options.screenshotPath.empty() && c.shots.empty())
+        << c.what;
     EXPECT_FALSE(b.loop.runFrame(b.scene, false, [](bool) { FAIL() << "a frame after the end"; }))
         << c.what;
   }
