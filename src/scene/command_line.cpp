@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
+
+#include "platform/decimal_text.h"
 
 namespace nimbrel {
 
@@ -37,11 +40,10 @@ bool endsWithPng(const std::string& s) {
 
 bool parseReal(const std::string& text, double min, double max, double& out) {
   if (text.empty() || text.size() > 32) return false;
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
-  if (value < min || value > max) return false;
-  out = value;
+  const std::optional<double> value = platform::parseDouble(text);
+  if (!value || !std::isfinite(*value)) return false;
+  if (*value < min || *value > max) return false;
+  out = *value;
   return true;
 }
 
