@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -33,6 +35,42 @@ void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
   static_cast<AudioLimiter*>(limiter)->process(reinterpret_cast<float*>(stream), size_t(frames), 2);
 }
 
+// A looping sound (the music) mixed in on the audio thread from its own mono 16-bit samples:
+// converted whole to the output's stereo floats it would take four times the memory.
+struct Loop {
+  std::shared_ptr<const std::vector<int16_t>> samples;
+  double position = 0.0;  // in samples of the clip
+  float gain = 0.0f;
+};
+
+// Adds every loop into a stream of interleaved floats (SDL_mixer hands it over silent), at
+// `step` clip samples a frame, read between samples when the rates differ.
+void mixLoops(std::vector<std::optional<Loop>>& loops, float* out, size_t frames, int channels,
+              double step) {
+  for (auto& loop : loops) {
+    if (!loop || loop->samples->empty()) continue;
+    const std::vector<int16_t>& s = *loop->samples;
+    const double n = double(s.size());
+    if (loop->gain <= 0.0f) {  // a silenced loop runs on, as a playing sound does
+      loop->position = std::fmod(loop->position + step * double(frames), n);
+      continue;
+    }
+    const float scale = loop->gain / 32768.0f;
+    double pos = loop->position;
+    for (size_t f = 0; f < frames; ++f) {
+      const size_t i = size_t(pos);
+      const float t = float(pos - double(i));
+      const float a = float(s[i]);
+      const float b = t > 0.0f ? float(s[i + 1 < s.size() ? i + 1 : 0]) : a;
+      const float v = (a + (b - a) * t) * scale;
+      for (int c = 0; c < channels; ++c) out[f * size_t(channels) + size_t(c)] += v;
+      pos += step;
+      if (pos >= n) pos = std::fmod(pos, n);
+    }
+    loop->position = pos;
+  }
+}
+
 class SdlAudioDevice final : public AudioDevice {
  public:
   SdlAudioDevice(int32_t channels, int frequency, Uint16 format, int outChannels)
@@ -47,8 +85,10 @@ class SdlAudioDevice final : public AudioDevice {
       Mix_SetPostMix(limitMix, &limiter_);
     else
       Log::warning("Audio: the output is not stereo floats; loud moments may clip");
+    if (format_ == AUDIO_F32SYS) Mix_HookMusic(onMixLoops, this);
   }
   ~SdlAudioDevice() override {
+    Mix_HookMusic(nullptr, nullptr);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
@@ -63,6 +103,12 @@ class SdlAudioDevice final : public AudioDevice {
 
  protected:
   bool backendStart(int32_t channel, const AudioClip& clip, float gain, bool loop) override {
+    if (loop && format_ == AUDIO_F32SYS) {
+      std::lock_guard lock(loopsMutex_);
+      if (size_t(channel) >= loops_.size()) loops_.resize(size_t(channel) + 1);
+      loops_[size_t(channel)] = Loop{loopSamples(clip), 0.0, gain};
+      return true;
+    }
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return false;
     backendSetGain(channel, gain);
@@ -71,9 +117,25 @@ class SdlAudioDevice final : public AudioDevice {
     return false;
   }
   void backendSetGain(int32_t channel, float gain) override {
+    {
+      std::lock_guard lock(loopsMutex_);
+      if (size_t(channel) < loops_.size() && loops_[size_t(channel)]) {
+        loops_[size_t(channel)]->gain = gain;
+        return;
+      }
+    }
     Mix_Volume(channel, int(std::lround(gain * float(MIX_MAX_VOLUME))));
   }
-  void backendStop(int32_t channel) override { Mix_HaltChannel(channel); }
+  void backendStop(int32_t channel) override {
+    {
+      std::lock_guard lock(loopsMutex_);
+      if (size_t(channel) < loops_.size() && loops_[size_t(channel)]) {
+        loops_[size_t(channel)].reset();
+        return;
+      }
+    }
+    Mix_HaltChannel(channel);
+  }
   int32_t backendGrow(int32_t count) override { return Mix_AllocateChannels(count); }
   void backendFinished(std::vector<int32_t>& channels) override {
     std::lock_guard lock(finishedMutex);
@@ -86,6 +148,21 @@ class SdlAudioDevice final : public AudioDevice {
     std::vector<Uint8> data;  // in the device's format; the chunk points into it
     Mix_Chunk* chunk = nullptr;
   };
+
+  static void SDLCALL onMixLoops(void* self, Uint8* stream, int len) {
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    const size_t frames = size_t(len) / (sizeof(float) * size_t(device->outChannels_));
+    std::lock_guard lock(device->loopsMutex_);
+    mixLoops(device->loops_, reinterpret_cast<float*>(stream), frames, device->outChannels_,
+             double(AudioClip::kSampleRate) / double(device->frequency_));
+  }
+
+  // A loop's samples are copied once, on its first play, and shared by its later plays.
+  std::shared_ptr<const std::vector<int16_t>> loopSamples(const AudioClip& clip) {
+    auto& kept = loopSamples_[clip.id];
+    if (!kept) kept = std::make_shared<const std::vector<int16_t>>(clip.samples);
+    return kept;
+  }
 
   // Each clip is converted once, on its first play.
   Mix_Chunk* chunkFor(const AudioClip& clip) {
@@ -129,6 +206,9 @@ class SdlAudioDevice final : public AudioDevice {
   int outChannels_;
   std::unordered_map<uint64_t, Chunk> chunks_;
   AudioLimiter limiter_;
+  std::mutex loopsMutex_;                   // the loops are mixed on the audio thread
+  std::vector<std::optional<Loop>> loops_;  // by channel
+  std::unordered_map<uint64_t, std::shared_ptr<const std::vector<int16_t>>> loopSamples_;
 };
 
 std::unique_ptr<AudioDevice> openSdl() {

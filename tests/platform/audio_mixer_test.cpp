@@ -311,6 +311,50 @@ TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
   EXPECT_GT(sounding, size_t(2 * 44100 * 0.4));
 }
 
+// A loop is its clip over and over, sample for sample, in both ears at its gain (under the
+// master bus's headroom); silenced, it runs on without a sound until stopped.
+TEST(SdlAudioDevice, ALoopRepeatsItsClipExactlyAtItsGainUntilSilenced) {
+  const nimbrel::testing::TempDir folder("nimbrel-disk-audio-loop");
+  const std::string path = folder.file("loop.raw");
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", path);
+  auto device = openAudioDevice();
+  if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  // A rising ramp shows where each pass begins and ends; no sample of it is 0.
+  std::vector<int16_t> ramp(1000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(100 + 10 * int(i));
+  AudioClipPtr clip = AudioClip::make("ramp", ramp);
+  const float gain = 0.5f;
+  AudioVoice loop = device->start(*clip, gain, true);
+  ASSERT_TRUE(loop);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  device->setGain(loop, 0.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(device->isPlaying(loop));
+  device->stop(loop);
+  device.reset();
+
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> out(bytes.size() / sizeof(float));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+  size_t first = 0;
+  while (first < out.size() && out[first] == 0.0f) ++first;
+  ASSERT_EQ(first % 2, 0u) << "the loop starts on a frame";
+  size_t frames = 0;
+  for (size_t at = first; at + 1 < out.size() && out[at] != 0.0f; at += 2, ++frames) {
+    const float want = float(ramp[frames % ramp.size()]) / 32768.0f * gain * 0.7f;
+    ASSERT_NEAR(out[at], want, 1e-6f) << "frame " << frames;
+    ASSERT_EQ(out[at + 1], out[at]) << "frame " << frames;
+  }
+  // 300 ms of sound is more than five passes of a 1000-sample clip, even on a busy machine.
+  EXPECT_GT(frames, 5 * ramp.size());
+  EXPECT_LT(frames, size_t(0.6 * 44100));
+  size_t loudAfter = 0;
+  for (size_t at = first + 2 * frames; at < out.size(); ++at) loudAfter += out[at] != 0.0f;
+  EXPECT_EQ(loudAfter, 0u) << "nothing sounds once the loop is silenced";
+}
+
 // Two dozen full-scale sounds at once, as a busy battle's explosions: the output stays under
 // full scale, with not one sample clipped, and is still loud.
 TEST(SdlAudioDevice, ManyLoudSoundsTogetherNeverReachFullScale) {
