@@ -8,7 +8,7 @@
 namespace nimbrel::platform {
 
 /// A sound: mono 16-bit samples at a fixed rate, synthesised by the game's own content code.
-struct AudioClip {
+struct AudioClip : std::enable_shared_from_this<AudioClip> {
   static constexpr int kSampleRate = 44100;
   std::string name;
   std::vector<int16_t> samples;

@@ -157,11 +157,11 @@ class SdlAudioDevice final : public AudioDevice {
              double(AudioClip::kSampleRate) / double(device->frequency_));
   }
 
-  // A loop's samples are copied once, on its first play, and shared by its later plays.
-  std::shared_ptr<const std::vector<int16_t>> loopSamples(const AudioClip& clip) {
-    auto& kept = loopSamples_[clip.id];
-    if (!kept) kept = std::make_shared<const std::vector<int16_t>>(clip.samples);
-    return kept;
+  // A loop plays from its clip's own samples, kept alive while it plays; only a clip that no
+  // shared pointer holds is copied.
+  static std::shared_ptr<const std::vector<int16_t>> loopSamples(const AudioClip& clip) {
+    if (auto owner = clip.weak_from_this().lock()) return {owner, &owner->samples};
+    return std::make_shared<const std::vector<int16_t>>(clip.samples);
   }
 
   // Each clip is converted once, on its first play.
@@ -208,7 +208,6 @@ class SdlAudioDevice final : public AudioDevice {
   AudioLimiter limiter_;
   std::mutex loopsMutex_;                   // the loops are mixed on the audio thread
   std::vector<std::optional<Loop>> loops_;  // by channel
-  std::unordered_map<uint64_t, std::shared_ptr<const std::vector<int16_t>>> loopSamples_;
 };
 
 std::unique_ptr<AudioDevice> openSdl() {
