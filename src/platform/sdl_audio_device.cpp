@@ -12,6 +12,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_limiter.h"
+#include "platform/audio_loop.h"
 #include "platform/log.h"
 
 namespace nimbrel::platform {
@@ -35,42 +36,6 @@ void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
   static_cast<AudioLimiter*>(limiter)->process(reinterpret_cast<float*>(stream), size_t(frames), 2);
 }
 
-// A looping sound (the music) mixed in on the audio thread from its own mono 16-bit samples:
-// converted whole to the output's stereo floats it would take four times the memory.
-struct Loop {
-  std::shared_ptr<const std::vector<int16_t>> samples;
-  double position = 0.0;  // in samples of the clip
-  float gain = 0.0f;
-};
-
-// Adds every loop into a stream of interleaved floats (SDL_mixer hands it over silent), at
-// `step` clip samples a frame, read between samples when the rates differ.
-void mixLoops(std::vector<std::optional<Loop>>& loops, float* out, size_t frames, int channels,
-              double step) {
-  for (auto& loop : loops) {
-    if (!loop || loop->samples->empty()) continue;
-    const std::vector<int16_t>& s = *loop->samples;
-    const double n = double(s.size());
-    if (loop->gain <= 0.0f) {  // a silenced loop runs on, as a playing sound does
-      loop->position = std::fmod(loop->position + step * double(frames), n);
-      continue;
-    }
-    const float scale = loop->gain / 32768.0f;
-    double pos = loop->position;
-    for (size_t f = 0; f < frames; ++f) {
-      const size_t i = size_t(pos);
-      const float t = float(pos - double(i));
-      const float a = float(s[i]);
-      const float b = t > 0.0f ? float(s[i + 1 < s.size() ? i + 1 : 0]) : a;
-      const float v = (a + (b - a) * t) * scale;
-      for (int c = 0; c < channels; ++c) out[f * size_t(channels) + size_t(c)] += v;
-      pos += step;
-      if (pos >= n) pos = std::fmod(pos, n);
-    }
-    loop->position = pos;
-  }
-}
-
 class SdlAudioDevice final : public AudioDevice {
  public:
   SdlAudioDevice(int32_t channels, int frequency, Uint16 format, int outChannels)
@@ -85,6 +50,7 @@ class SdlAudioDevice final : public AudioDevice {
       Mix_SetPostMix(limitMix, &limiter_);
     else
       Log::warning("Audio: the output is not stereo floats; loud moments may clip");
+    // Loops are mixed in on the audio thread (SDL_mixer hands the stream over silent).
     if (format_ == AUDIO_F32SYS) Mix_HookMusic(onMixLoops, this);
   }
   ~SdlAudioDevice() override {
@@ -106,7 +72,7 @@ class SdlAudioDevice final : public AudioDevice {
     if (loop && format_ == AUDIO_F32SYS) {
       std::lock_guard lock(loopsMutex_);
       if (size_t(channel) >= loops_.size()) loops_.resize(size_t(channel) + 1);
-      loops_[size_t(channel)] = Loop{loopSamples(clip), 0.0, gain};
+      loops_[size_t(channel)] = AudioLoop{loopSamples(clip), 0.0, gain};
       return true;
     }
     Mix_Chunk* chunk = chunkFor(clip);
@@ -153,8 +119,9 @@ class SdlAudioDevice final : public AudioDevice {
     auto* device = static_cast<SdlAudioDevice*>(self);
     const size_t frames = size_t(len) / (sizeof(float) * size_t(device->outChannels_));
     std::lock_guard lock(device->loopsMutex_);
-    mixLoops(device->loops_, reinterpret_cast<float*>(stream), frames, device->outChannels_,
-             double(AudioClip::kSampleRate) / double(device->frequency_));
+    const double step = double(AudioClip::kSampleRate) / double(device->frequency_);
+    for (auto& loop : device->loops_)
+      if (loop) loop->mixInto(reinterpret_cast<float*>(stream), frames, device->outChannels_, step);
   }
 
   // A loop plays from its clip's own samples, kept alive while it plays; only a clip that no
@@ -206,8 +173,8 @@ class SdlAudioDevice final : public AudioDevice {
   int outChannels_;
   std::unordered_map<uint64_t, Chunk> chunks_;
   AudioLimiter limiter_;
-  std::mutex loopsMutex_;                   // the loops are mixed on the audio thread
-  std::vector<std::optional<Loop>> loops_;  // by channel
+  std::mutex loopsMutex_;                        // the loops are mixed on the audio thread
+  std::vector<std::optional<AudioLoop>> loops_;  // by channel
 };
 
 std::unique_ptr<AudioDevice> openSdl() {
