@@ -31,24 +31,9 @@ using platform::GameObject;
 using platform::Gradient;
 using platform::ParticleSystem;
 using platform::Scene;
-using platform::SpriteRenderer;
 using platform::Template;
 
 namespace {
-
-// World drawing orders.
-constexpr int kEnemyOrder = 5;
-constexpr int kBulletOrder = 8;
-constexpr int kEffectOrder = 12;
-constexpr int kCoinOrder = 30;
-
-SpriteRenderer* sprite(GameObject* o, platform::SpritePtr s, int order, Color tint = {}) {
-  auto* sr = o->addComponent<SpriteRenderer>();
-  sr->sprite = std::move(s);
-  sr->sortingOrder = order;
-  sr->color = tint;
-  return sr;
-}
 
 Gradient fade(Color from, Color to) {
   return Gradient({{from, 0.0f}, {to, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
