@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <string>
 
 namespace nimbrel {
 
@@ -153,7 +154,10 @@ std::string usageText() {
          "  --headless           run without a window (no display needed)\n"
          "  --frames N           stop after N frames\n"
          "  --screenshot FILE    save what the last frame (--frames N) shows as a PNG file\n"
-         "  --size WxH           window size in pixels (default 540x960)\n"
+         "  --size WxH           window size in pixels (default " +
+         std::to_string(platform::kDefaultScreenWidth) + "x" +
+         std::to_string(platform::kDefaultScreenHeight) +
+         ")\n"
          "  --fullscreen         fill the screen\n"
          "  --data-dir DIR       keep saves in DIR instead of the user's data folder\n"
          "  --autoplay           let the built-in player play\n"
