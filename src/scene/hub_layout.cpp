@@ -51,7 +51,9 @@ void countMoneyUp(UIText* field) {
   auto* count = field->gameObject().addComponent<CountUp>();
   count->field = field;
   count->value = [] { return Data::money; };
-  count->format = [](double v) { return LetterNotationSystem::FormatNumber(std::floor(v), 3); };
+  count->format = [](double v) {
+    return LetterNotationSystem::FormatNumber(std::floor(v), LetterNotationSystem::SHOWN_DECIMALS);
+  };
 }
 
 // Pressing Play without the energy for it shakes the energy counter and flashes it red.
