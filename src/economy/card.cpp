@@ -15,6 +15,15 @@
 
 namespace nimbrel {
 
+namespace {
+// The next level's price: (priceCoeff ^ (slope * (level + start)) + floor) * markup, rounded
+// down to what the card shows.
+constexpr double kPriceCurveSlope = 0.3;   // exponent per level
+constexpr int64_t kPriceCurveStart = 200;  // the curve's level at the card's level 0
+constexpr double kPriceFloor = 100.0;      // coins added at every level
+constexpr double kPriceMarkup = 1.05;      // on the whole sum
+}  // namespace
+
 void Card::resetStatics() {
   cards.clear();
 }
@@ -52,8 +61,8 @@ void Card::loadPrice() {
 
 void Card::calcPrice() {
   // The sum is an int32 in the formula; widening keeps a corrupt stored level from overflowing.
-  const double exponent = 0.3 * static_cast<double>(int64_t{level} + 200);
-  const double raw = (std::pow(priceCoeff, exponent) + 100.0) * 1.05;
+  const double exponent = kPriceCurveSlope * static_cast<double>(int64_t{level} + kPriceCurveStart);
+  const double raw = (std::pow(priceCoeff, exponent) + kPriceFloor) * kPriceMarkup;
   price = toInt64Saturated(NearestFlooringSystem::Floor(raw));
 }
 
@@ -63,9 +72,11 @@ void Card::calcValue() {
 
 void Card::refreshValues() {
   if (level < MAX_LEVEL && priceField)
-    priceField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(price), 3));
+    priceField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(price),
+                                                           LetterNotationSystem::SHOWN_DECIMALS));
   if (valueField)
-    valueField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(value), 3));
+    valueField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(value),
+                                                           LetterNotationSystem::SHOWN_DECIMALS));
 }
 
 void Card::refreshAvailability() {
@@ -87,6 +98,8 @@ void Card::saveValues() {
 }
 
 void Card::onPurchase() {
+  // A missing effect is a programming error: it fails here, before anything is paid.
+  const platform::TemplatePtr effect = scene().resources().templateAt(UPGRADE_EFFECT);
   // Payment, level, value and what the upgrade handlers change are kept all or none.
   platform::SettingsBatch batch(platform::store());
   if (Money::I) Money::I->subtract(price, true);
@@ -97,8 +110,7 @@ void Card::onPurchase() {
   saveValues();
   refreshValues();
   refreshAll();
-  platform::Scene& s = scene();
-  if (s.resources().hasTemplate(UPGRADE_EFFECT)) s.instantiate(UPGRADE_EFFECT, &gameObject());
+  scene().instantiate(*effect, &gameObject());
   if (platform::Haptics* haptics = platform::haptics())
     haptics->play(platform::HapticPattern::MediumImpact);
   // A handler may change the list; fire the calls as they were when the purchase began.

@@ -33,9 +33,11 @@ class Card : public platform::Component {
   /// Called in order after each purchase, once the new level is saved.
   std::vector<std::function<void()>> upgradeEvent;
 
-  int64_t value = -2;
-  int32_t level = -2;
-  int64_t price = -2;
+  /// What value, level and price hold until load().
+  static constexpr int32_t NOT_LOADED = -2;
+  int64_t value = NOT_LOADED;
+  int32_t level = NOT_LOADED;
+  int64_t price = NOT_LOADED;
 
   inline static std::vector<platform::Ref<Card>> cards;
   static void resetStatics();

@@ -10,6 +10,8 @@ namespace nimbrel {
 class LetterNotationSystem {
  public:
   static constexpr int32_t charA = 97;
+  /// The decimals the game shows its amounts with.
+  static constexpr int32_t SHOWN_DECIMALS = 3;
   inline static const std::map<int32_t, std::string> units = {
       {0, ""}, {1, "k"}, {2, "m"}, {3, "b"}, {4, "t"}};
 

@@ -51,7 +51,8 @@ void Money::save() {
 
 void Money::refresh() {
   if (moneyField)
-    moneyField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(Data::money), 3));
+    moneyField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(Data::money),
+                                                           LetterNotationSystem::SHOWN_DECIMALS));
 }
 
 int64_t Money::getValue() {

@@ -28,7 +28,9 @@ void EarningsController::awake() {
 
 void EarningsController::setEarnings(int64_t e) {
   amount = e;
-  if (earningsField) earningsField->setText(LetterNotationSystem::FormatNumber(double(e), 3));
+  if (earningsField)
+    earningsField->setText(
+        LetterNotationSystem::FormatNumber(double(e), LetterNotationSystem::SHOWN_DECIMALS));
 }
 
 Vec3 EarningsController::getEndPos() const {

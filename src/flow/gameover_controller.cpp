@@ -26,7 +26,8 @@ void GameoverController::setState(bool isWin) {
 
 void GameoverController::displayReward() {
   if (rewardField)
-    rewardField->setText(LetterNotationSystem::FormatNumber(double(ProgressBar::levelMoney), 3));
+    rewardField->setText(LetterNotationSystem::FormatNumber(double(ProgressBar::levelMoney),
+                                                            LetterNotationSystem::SHOWN_DECIMALS));
 }
 
 Vec3 GameoverController::getEndPos() const {

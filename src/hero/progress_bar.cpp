@@ -71,7 +71,9 @@ void ProgressBar::addMoney(int64_t amount) {
 }
 
 void ProgressBar::updateMoneyField() {
-  if (moneyField) moneyField->setText(LetterNotationSystem::FormatNumber(double(levelMoney), 3));
+  if (moneyField)
+    moneyField->setText(LetterNotationSystem::FormatNumber(double(levelMoney),
+                                                           LetterNotationSystem::SHOWN_DECIMALS));
 }
 
 void ProgressBar::addProgress() {

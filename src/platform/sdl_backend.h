@@ -84,9 +84,6 @@ class SdlBackend final : public Backend {
   /// The run's exit code: 0, or 1 when the screenshot asked for was not saved.
   int exitCode() const;
 
-  /// Queues a synthetic device event in the system's own queue, as the device would send it:
-  /// mouse positions in window coordinates, fingers at 0 to 1 across the window.
-  void pushEvent(const WindowEvent& e) const;
   /// Draws the scene as it stands into the window's back buffer and reads it back.
   Image capture(Scene& scene);
   /// The name of the SDL renderer in use ("software", "opengl", ...).

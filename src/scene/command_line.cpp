@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "platform/decimal_text.h"
 
@@ -155,7 +156,10 @@ std::string usageText() {
          "  --headless           run without a window (no display needed)\n"
          "  --frames N           stop after N frames\n"
          "  --screenshot FILE    save what the last frame (--frames N) shows as a PNG file\n"
-         "  --size WxH           window size in pixels (default 540x960)\n"
+         "  --size WxH           window size in pixels (default " +
+         std::to_string(platform::kDefaultScreenWidth) + "x" +
+         std::to_string(platform::kDefaultScreenHeight) +
+         ")\n"
          "  --fullscreen         fill the screen\n"
          "  --data-dir DIR       keep saves in DIR instead of the user's data folder\n"
          "  --autoplay           let the built-in player play\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene.h"
 #include "tuning/simulation_settings.h"
 
 namespace nimbrel {
@@ -18,8 +19,8 @@ struct Options {
   bool verbose = false;
   bool stats = false;  // print frame times, drawing share, peak memory and renderer at exit
   int64_t frames = 0;  // 0: until the window closes (or the autoplay ends)
-  int width = 540;
-  int height = 960;
+  int width = platform::kDefaultScreenWidth;
+  int height = platform::kDefaultScreenHeight;
   int64_t battles = 0;  // autoplay: 0 means 3
   std::optional<uint64_t> seed;
   std::optional<std::string> dataDir;

@@ -37,7 +37,6 @@ namespace {
 
 const Color kGold = Color::rgba8(255, 214, 92);
 const Color kPale = Color::rgba8(200, 214, 255);
-const Color kDim = Color::rgba8(0, 0, 0, 150);
 
 // Coins collected in the hub fly to its money counter, wherever the layout puts it.
 void coinTarget(platform::Scene& scene, platform::UIImage* icon) {
@@ -52,7 +51,9 @@ void countMoneyUp(UIText* field) {
   auto* count = field->gameObject().addComponent<CountUp>();
   count->field = field;
   count->value = [] { return Data::money; };
-  count->format = [](double v) { return LetterNotationSystem::FormatNumber(std::floor(v), 3); };
+  count->format = [](double v) {
+    return LetterNotationSystem::FormatNumber(std::floor(v), LetterNotationSystem::SHOWN_DECIMALS);
+  };
 }
 
 // Pressing Play without the energy for it shakes the energy counter and flashes it red.
@@ -127,7 +128,7 @@ platform::SpriteRenderer* heroShip() {
   return ship ? ship->getComponent<platform::SpriteRenderer>() : nullptr;
 }
 
-void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
+void cardView(Card* card, const CardLook& look, float x) {
   const Art& a = art();
   GameObject* o = &card->gameObject();
   auto* rt = o->addComponent<platform::RectTransform>();
@@ -139,7 +140,6 @@ void cardView(GameObject* canvas, Card* card, const CardLook& look, float x) {
   o->addComponent<platform::Button>()->onClick = [self] {
     if (self) self->onPurchase();
   };
-  (void)canvas;
   label(o, "Title", Place::at({0.5f, 1.0f}, 0.0f, -20.0f, 300.0f, 60.0f), look.title, 40.0f, kPale);
   auto* icon = image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -90.0f, 130.0f, 130.0f), look.icon);
   icon->preserveAspect = true;
@@ -169,9 +169,9 @@ void cards(platform::Scene& scene, GameObject* canvas, Earnings* earnings) {
   configureHeroCard(*hero);
   configureOrbCard(*orb);
   configureEarningsCard(*earn);
-  cardView(canvas, hero, {"SHIP", a.heroSkins.front(), heroShip()}, -350.0f);
-  cardView(canvas, orb, {"ORB", a.orb}, 0.0f);
-  cardView(canvas, earn, {"INCOME", a.coinIcon}, 350.0f);
+  cardView(hero, {"SHIP", a.heroSkins.front(), heroShip()}, -350.0f);
+  cardView(orb, {"ORB", a.orb}, 0.0f);
+  cardView(earn, {"INCOME", a.coinIcon}, 350.0f);
   hero->upgradeEvent.push_back([] {
     if (Vantor::I) Vantor::I->upgrade();
   });
@@ -218,7 +218,6 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
   addFadeAnimation(*cardCanvas, 3, 4);
   cards(scene, cardCanvas, earnings);
   roots.cardCanvas = cardCanvas;
-  (void)kDim;
 }
 
 }  // namespace nimbrel::layout

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/game_object.h"
+#include "platform/math.h"
 #include "platform/scene.h"
+#include "platform/sprite_renderer.h"
 #include "scene/game_scene.h"
 
 namespace nimbrel::layout {
@@ -20,6 +22,17 @@ enum Order : int {
   kBlockerOrder = 100,
 };
 
+/// World sorting orders, lowest drawn first.
+enum WorldOrder : int {
+  kBackgroundOrder = -100,
+  kEnemyOrder = 5,
+  kBulletOrder = 8,
+  kHeroOrder = 10,
+  kOrbOrder = 11,
+  kEffectOrder = 12,
+  kCoinOrder = 30,
+};
+
 /// Trigger categories: who may touch whom.
 enum Category : uint16_t {
   kHeroCategory = 1,
@@ -28,6 +41,10 @@ enum Category : uint16_t {
   kEnemyBulletCategory = 8,
   kOrbCategory = 16,
 };
+
+/// A sprite renderer on o, drawn at that order with that tint.
+platform::SpriteRenderer* sprite(platform::GameObject* o, platform::SpritePtr s, int order,
+                                 platform::Color tint = {});
 
 void registerSprites(platform::Scene& scene);
 void registerWorldTemplates(platform::Scene& scene);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "common/resource_paths.h"
 #include "flow/earnings_controller.h"
 #include "flow/gameover_controller.h"
 #include "flow/pause_controller.h"
@@ -31,7 +32,6 @@ const Color kWhite{1, 1, 1, 1};
 const Color kGold = Color::rgba8(255, 214, 92);
 const Color kPale = Color::rgba8(200, 214, 255);
 const Color kDim{0.02f, 0.02f, 0.08f, 0.72f};
-const Color kInk = Color::rgba8(60, 30, 0);
 
 // A dimmed full screen with a centred panel that rises in; returns the panel. The panel is a
 // touch target of its own: a tap on its face or its words does nothing.
@@ -270,15 +270,14 @@ GameObject* energyEffect(Scene& scene, const Template&) {
 
 void registerOverlayTemplates(Scene& scene) {
   auto& r = scene.resources();
-  r.addTemplate("Prefabs/Canvases/Pause", pauseOverlay);
-  r.addTemplate("Prefabs/Canvases/Revive", reviveOverlay);
-  r.addTemplate("Prefabs/Canvases/Gameover", gameoverOverlay);
-  r.addTemplate("Prefabs/Canvases/Earnings", earningsOverlay);
-  r.addTemplate("Prefabs/Canvases/Settings", settingsOverlay);
-  r.addTemplate("Prefabs/Canvases/RateUs", rateUsOverlay);
-  r.addTemplate("Prefabs/Canvases/Tutorial", tutorialOverlay);
-  r.addTemplate("Prefabs/Canvases/Energy", energyEffect);
-  (void)kInk;
+  r.addTemplate(resource_paths::PAUSE, pauseOverlay);
+  r.addTemplate(resource_paths::REVIVE, reviveOverlay);
+  r.addTemplate(resource_paths::GAMEOVER, gameoverOverlay);
+  r.addTemplate(resource_paths::EARNINGS, earningsOverlay);
+  r.addTemplate(resource_paths::SETTINGS, settingsOverlay);
+  r.addTemplate(resource_paths::RATE_US, rateUsOverlay);
+  r.addTemplate(resource_paths::TUTORIAL, tutorialOverlay);
+  r.addTemplate(resource_paths::ENERGY, energyEffect);
 }
 
 }  // namespace nimbrel::layout

@@ -6,6 +6,10 @@
 
 namespace nimbrel::layout {
 
+namespace {
+constexpr float kHitFlashAmount = 0.55f;  // 1 would draw a white silhouette
+}  // namespace
+
 void wireSpawner(Spawner& s, const platform::Resources& r) {
   namespace paths = resource_paths;
   using platform::Material;
@@ -23,8 +27,11 @@ void wireSpawner(Spawner& s, const platform::Resources& r) {
   s.effects = {r.templateAt(paths::EXPLOSION),    r.templateAt(paths::BULLET_HIT),
                r.templateAt(paths::COIN),         r.templateAt(paths::SPARKS),
                r.templateAt(paths::SPAWN_MARKER), r.templateAt(paths::BONUS_MARKER)};
-  s.hitMats = {Material::make("HitFlash", Material::Kind::Flash),
-               Material::make("Enemy", Material::Kind::Normal)};
+  // Under steady fire an enemy flashes on every hit: the flash lightens it, so its damage
+  // stage still shows.
+  auto flash = Material::make("HitFlash", Material::Kind::Flash);
+  flash->flashAmount = kHitFlashAmount;
+  s.hitMats = {flash, Material::make("Enemy", Material::Kind::Normal)};
 }
 
 }  // namespace nimbrel::layout

@@ -1,6 +1,7 @@
-#include <cmath>
+#include <vector>
 
 #include "combat/spawner.h"
+#include "common/tags.h"
 #include "hero/background.h"
 #include "hero/orb.h"
 #include "hero/orb_addon.h"
@@ -10,9 +11,9 @@
 #include "platform/collider.h"
 #include "platform/material.h"
 #include "platform/particle_system.h"
-#include "platform/sprite_renderer.h"
 #include "scene/art.h"
 #include "scene/layout_parts.h"
+#include "scene/spawner_wiring.h"
 
 namespace nimbrel::layout {
 
@@ -22,13 +23,8 @@ using platform::GameObject;
 using platform::Gradient;
 using platform::Material;
 using platform::ParticleSystem;
-using platform::SpriteRenderer;
-using platform::Vec3;
 
 namespace {
-
-constexpr int kHeroOrder = 10;
-constexpr int kOrbOrder = 11;
 
 void camera(platform::Scene& scene) {
   GameObject* cam = scene.createObject("Main Camera");
@@ -43,10 +39,8 @@ void background(platform::Scene& scene) {
   GameObject* bg = scene.createObject("Background");
   bg->setActive(false);
   bg->setPosition({0.0f, 0.0f, 5.0f});
-  auto* sr = bg->addComponent<SpriteRenderer>();
-  sr->sprite = art().white;
-  sr->material = Material::make("Sky", Material::Kind::Gradient);
-  sr->sortingOrder = -100;
+  sprite(bg, art().white, kBackgroundOrder)->material =
+      Material::make("Sky", Material::Kind::Gradient);
   bg->addComponent<Background>();
   bg->setActive(true);
 }
@@ -76,12 +70,9 @@ std::vector<Gradient> orbGradients() {
 GameObject* orb(platform::Scene& scene, GameObject* orbit) {
   GameObject* o = scene.createObject("Orb", orbit);
   o->setActive(false);
-  o->setTag("orb");
+  o->setTag(tags::ORB);
   o->setLocalPosition({1.0f, 0.0f, 0.0f});
-  auto* sr = o->addComponent<SpriteRenderer>();
-  sr->sprite = art().orb;
-  sr->color = Color::rgba8(170, 230, 255);
-  sr->sortingOrder = kOrbOrder;
+  sprite(o, art().orb, kOrbOrder, Color::rgba8(170, 230, 255));
   Collider* c = Collider::circle(*o, 0.28f);
   c->category = kOrbCategory;
   c->mask = kEnemyCategory | kEnemyBulletCategory;
@@ -124,7 +115,7 @@ GameObject* hero(platform::Scene& scene, SceneRoots& roots) {
   const Art& a = art();
   GameObject* h = scene.createObject("Vantor");
   h->setActive(false);
-  h->setTag("Player");
+  h->setTag(tags::PLAYER);
   h->setPosition({0.0f, 0.5f, -0.5f});
   Collider* c = Collider::circle(*h, 0.35f);
   c->category = kHeroCategory;
@@ -140,15 +131,10 @@ GameObject* hero(platform::Scene& scene, SceneRoots& roots) {
   engine->colorOverLifetime =
       Gradient({{Color::rgba8(140, 220, 255), 0.0f}, {Color::rgba8(110, 90, 255), 1.0f}},
                {{0.7f, 0.0f}, {0.0f, 1.0f}});
-  GameObject* shield = scene.createObject("Shield", h);
-  auto* glow = shield->addComponent<SpriteRenderer>();
-  glow->sprite = a.upgradeRing;
-  glow->color = Color::rgba8(120, 200, 255, 70);
-  glow->sortingOrder = kHeroOrder - 1;
+  sprite(scene.createObject("Shield", h), a.upgradeRing, kHeroOrder - 1,
+         Color::rgba8(120, 200, 255, 70));
   GameObject* ship = scene.createObject("Ship", h);
-  auto* shipSprite = ship->addComponent<SpriteRenderer>();
-  shipSprite->sprite = a.heroSkins.front();
-  shipSprite->sortingOrder = kHeroOrder;
+  sprite(ship, a.heroSkins.front(), kHeroOrder);
   ship->addComponent<Rotator>();
   GameObject* orbit = scene.createObject("Orbit", h);
   auto* rot = orbit->addComponent<Rotator>();
@@ -160,30 +146,11 @@ GameObject* hero(platform::Scene& scene, SceneRoots& roots) {
 }
 
 void spawner(platform::Scene& scene) {
-  const Art& a = art();
   GameObject* o = scene.createObject("Spawner");
   o->setActive(false);
   auto* s = o->addComponent<Spawner>();
   s->setEnabled(false);
-  auto& r = scene.resources();
-  s->enemyTypes = {{r.templateAt("Enemies/Trapezoid"), EnemyType::Trapezoid},
-                   {r.templateAt("Enemies/Tricher"), EnemyType::Tricher},
-                   {r.templateAt("Enemies/Kite"), EnemyType::Kite},
-                   {r.templateAt("Enemies/Driver"), EnemyType::Driver},
-                   {r.templateAt("Enemies/Thinker"), EnemyType::Thinker}};
-  s->bulletTypes = {{r.templateAt("Bullets/Hero"), BulletType::Hero},
-                    {r.templateAt("Bullets/Trapezoid"), BulletType::Trapezoid},
-                    {r.templateAt("Bullets/Thinker"), BulletType::Thinker},
-                    {r.templateAt("Bullets/Tricher"), BulletType::Tricher}};
-  for (const auto& sheet : a.enemySheets) s->sheets.push_back(EnemySheet{sheet});
-  s->effects = {r.templateAt("Effects/Explosion"),   r.templateAt("Effects/BulletHit"),
-                r.templateAt("Effects/Coin"),        r.templateAt("Effects/Sparks"),
-                r.templateAt("Effects/SpawnMarker"), r.templateAt("Effects/BonusMarker")};
-  // Under steady fire an enemy flashes on every hit: the flash lightens it, so its damage
-  // stage still shows.
-  auto flash = Material::make("HitFlash", Material::Kind::Flash);
-  flash->flashAmount = 0.55f;
-  s->hitMats = {flash, Material::make("Enemy", Material::Kind::Normal)};
+  wireSpawner(*s, scene.resources());
   o->setActive(true);
 }
 
@@ -193,7 +160,7 @@ void buildWorld(platform::Scene& scene, SceneRoots& roots) {
   camera(scene);
   background(scene);  // publishes the aspect ratio the spawner reads
   GameObject* es = scene.createObject("EventSystem");
-  es->setTag("eventSystem");
+  es->setTag(tags::EVENT_SYSTEM);
   es->addComponent<platform::EventSystem>()->setEnabled(false);
   // The hero dresses the spawner's bullet template when it is created.
   spawner(scene);

@@ -31,24 +31,9 @@ using platform::GameObject;
 using platform::Gradient;
 using platform::ParticleSystem;
 using platform::Scene;
-using platform::SpriteRenderer;
 using platform::Template;
 
 namespace {
-
-// World drawing orders.
-constexpr int kEnemyOrder = 5;
-constexpr int kBulletOrder = 8;
-constexpr int kEffectOrder = 12;
-constexpr int kCoinOrder = 30;
-
-SpriteRenderer* sprite(GameObject* o, platform::SpritePtr s, int order, Color tint = {}) {
-  auto* sr = o->addComponent<SpriteRenderer>();
-  sr->sprite = std::move(s);
-  sr->sortingOrder = order;
-  sr->color = tint;
-  return sr;
-}
 
 Gradient fade(Color from, Color to) {
   return Gradient({{from, 0.0f}, {to, 1.0f}}, {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
@@ -73,6 +58,18 @@ ParticleSystem* burst(GameObject* o, platform::SpritePtr s, int count, platform:
   ps->sortingOrder = kEffectOrder;
   ps->maxParticles = count;
   return ps;
+}
+
+// The sprite's scale and opacity swing back and forth, once every `seconds`.
+void pulse(GameObject* o, float seconds, float fromScale, float toScale, float fromAlpha,
+           float toAlpha) {
+  auto* p = o->addComponent<SpriteFlash>();
+  p->seconds = seconds;
+  p->fromScale = fromScale;
+  p->toScale = toScale;
+  p->fromAlpha = fromAlpha;
+  p->toAlpha = toAlpha;
+  p->loop = true;
 }
 
 void endAfter(GameObject* o, float seconds) {
@@ -149,13 +146,7 @@ GameObject* coin(Scene& scene, const Template&) {
 GameObject* spawnMarker(Scene& scene, const Template&) {
   GameObject* root = scene.createTemplateRoot("SpawnMarker");
   sprite(root, art().spawnMarker, kEnemyOrder - 2);
-  auto* pulse = root->addComponent<SpriteFlash>();
-  pulse->seconds = 0.25f;
-  pulse->fromScale = 0.5f;
-  pulse->toScale = 0.9f;
-  pulse->fromAlpha = 1.0f;
-  pulse->toAlpha = 0.5f;
-  pulse->loop = true;
+  pulse(root, 0.25f, 0.5f, 0.9f, 1.0f, 0.5f);
   endAfter(root, 0.55f);
   return root;
 }
@@ -210,13 +201,7 @@ GameObject* boostEffect(Scene& scene, const Template&) {
   const Art& a = art();
   GameObject* root = scene.createTemplateRoot("BoostEffect");
   sprite(root, a.upgradeRing, kEffectOrder, Color::rgba8(120, 255, 160, 200));
-  auto* pulse = root->addComponent<SpriteFlash>();
-  pulse->seconds = 0.5f;
-  pulse->fromScale = 1.0f;
-  pulse->toScale = 1.3f;
-  pulse->fromAlpha = 0.9f;
-  pulse->toAlpha = 0.3f;
-  pulse->loop = true;
+  pulse(root, 0.5f, 1.0f, 1.3f, 0.9f, 0.3f);
   auto* aura = scene.createObject("Aura", root)->addComponent<ParticleSystem>();
   aura->shape = ParticleSystem::EmitterShape::Circle;
   aura->radius = 0.45f;
@@ -236,12 +221,7 @@ GameObject* laserImpact(Scene& scene, const Template&) {
   GameObject* root = scene.createTemplateRoot("ImpactLaserEffect");
   root->setLocalPosition({0.0f, -0.3f, 0.0f});  // the muzzle under the beam-firing enemy
   sprite(root, a.laserImpact, kEffectOrder);
-  auto* pulse = root->addComponent<SpriteFlash>();
-  pulse->seconds = 0.12f;
-  pulse->fromScale = 0.8f;
-  pulse->toScale = 1.1f;
-  pulse->toAlpha = 0.7f;
-  pulse->loop = true;
+  pulse(root, 0.12f, 0.8f, 1.1f, 1.0f, 0.7f);
   return root;
 }
 

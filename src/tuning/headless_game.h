@@ -2,23 +2,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
-#include "audio/audio_manager.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/clock.h"
-#include "platform/headless_backend.h"
-#include "platform/memory_settings_store.h"
-#include "platform/recording_services.h"
-#include "platform/scene.h"
 #include "scene/autoplayer.h"
+#include "scene/headless_host.h"
 
 namespace nimbrel {
 
 /// The real game without a window, on a store of its own in memory and a clock that follows
 /// the frames, played by the built-in player.
-class HeadlessGame {
+class HeadlessGame : private HeadlessHost {
  public:
   /// seed: of the scene's random source, so that a run repeats.
   explicit HeadlessGame(uint64_t seed);
@@ -27,7 +19,7 @@ class HeadlessGame {
   HeadlessGame& operator=(const HeadlessGame&) = delete;
 
   /// The saved progress the game starts from; fill before play() (empty: a first launch).
-  platform::MemorySettingsStore store;
+  using HeadlessHost::store;
   /// Called once the game's first frame has run, before the built-in player acts.
   std::function<void()> afterStart;
 
@@ -43,16 +35,6 @@ class HeadlessGame {
 
  private:
   uint64_t seed_;
-  platform::FakeClock clock_;
-  platform::RecordingHaptics haptics_{&store, "VibrationState"};
-  platform::RecordingNotifications notifications_;
-  platform::RecordingUrlHandler urls_;
-  platform::RecordingGameAnalytics analytics_;
-  platform::RecordingAppEvents appEvents_;
-  std::unique_ptr<platform::SilentAudioDevice> audioDevice_;
-  std::unique_ptr<platform::AudioMixer> mixer_;
-  AudioManager audio_;
-  std::unique_ptr<platform::Scene> scene_;
   double secondsInBattle_ = 0.0;
 };
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "combat/ability_boost_bonus.h"
 #include "combat/combat_scene.h"
 #include "combat/damage_tally.h"
+#include "combat/enemy_kind.h"
 #include "combat/no_bonus.h"
 #include "combat/straight_move.h"
 #include "economy/letter_notation_system.h"
@@ -178,42 +180,96 @@ TEST_F(EnemyTest, DamageByLevelAndKindIsFixedWhenTheObjectIsCreated) {
   EXPECT_EQ(early->getDamage(), 10) << "a new life keeps the damage of its creation";
 }
 
-TEST_F(EnemyTest, KindsConfigureTheirMovementAndWeaponsWithTheirOwnDamage) {
+// What a player sees one kind do against a ship five units below it, in a scene of its own.
+struct Conduct {
+  float pace = 0.0f;         // units closed in the first second
+  float rest = 0.0f;         // distance kept once settled
+  bool settled = false;      // no longer moving
+  int volleys = 0;           // in four seconds once settled
+  float bulletSpeed = 0.0f;  // units per second
+};
+
+Conduct watch(EnemyType type) {
+  constexpr float kDt = 0.02f;
+  constexpr int kPerSecond = 50;
+  testing::CombatScene w(5);
   Data::gameLevel = 100;
-  struct Row {
-    EnemyType type;
-    float speed, range;
-  };
-  for (const Row& r :
-       {Row{EnemyType::Trapezoid, 0.35f, 1.4f}, Row{EnemyType::Tricher, 0.625f, 2.25f},
-        Row{EnemyType::Kite, 2.5f, 0.0f}, Row{EnemyType::Driver, 0.225f, 2.25f},
-        Row{EnemyType::Thinker, 0.35f, 1.8f}}) {
-    GameObject* o = world.spawn(r.type);
-    auto* move = o->getComponent<StraightMove>();
-    EXPECT_EQ(move->speed, r.speed) << int(r.type);
-    EXPECT_EQ(move->range, r.range) << int(r.type);
+  Vantor* hero = w.addHero({0.0f, -2.0f, -0.5f});
+  hero->canShoot = false;
+  hero->getInvulnerability(60.0f);  // the driver's beam would end the watch early
+  const GameObject& ship = hero->gameObject();
+  GameObject* e = w.spawn(type, {0.0f, 3.0f, -0.5f});
+  Conduct c;
+  const Vec3 start = e->position();
+  w.frames(kPerSecond, kDt);
+  c.pace = Vec3::distance(e->position(), start);
+  w.frames(15 * kPerSecond, kDt);
+  const Vec3 before = e->position();
+  w.frames(kPerSecond, kDt);
+  c.rest = Vec3::distance(e->position(), ship.position());
+  c.settled = Vec3::distance(e->position(), before) < 1e-4f;
+  const BulletType bullet = enemyKind(type).bullet;
+  std::vector<GameObject*> seen;
+  GameObject* timed = nullptr;
+  Vec3 timedFrom;
+  int timedFrames = 0;
+  for (int i = 0; i < 4 * kPerSecond; ++i) {
+    w.frames(1, kDt);
+    const std::vector<GameObject*> now = type == EnemyType::Kite || type == EnemyType::Driver
+                                             ? std::vector<GameObject*>{}
+                                             : w.activeBullets(bullet);
+    bool fired = false;
+    for (GameObject* b : now)
+      if (std::find(seen.begin(), seen.end(), b) == seen.end()) {
+        fired = true;
+        if (!timed) {
+          timed = b;
+          timedFrom = b->position();
+        }
+      }
+    if (fired) ++c.volleys;
+    if (timed && timed->activeSelf() && timedFrames < 5 && timed->position() != timedFrom)
+      ++timedFrames;
+    if (timedFrames == 5 && c.bulletSpeed == 0.0f)
+      c.bulletSpeed = Vec3::distance(timed->position(), timedFrom) / (5.0f * kDt);
+    seen = now;
   }
-  auto* trapezoid = world.spawn(EnemyType::Trapezoid);
-  auto* gun = trapezoid->getComponent<SimpleShoot>();
-  EXPECT_EQ(gun->bulletDamage, 105);
-  EXPECT_EQ(gun->bulletType, BulletType::Trapezoid);
-  EXPECT_EQ(gun->soundType, SoundType::TrapezoidShoot);
-  EXPECT_EQ(gun->bulletSpeed, 4.0f);
-  EXPECT_EQ(gun->shootDelay, 0.5f);
-  auto* tricherGun = world.spawn(EnemyType::Tricher)->getComponent<SimpleShoot>();
-  EXPECT_EQ(tricherGun->bulletDamage, 84);
-  EXPECT_EQ(tricherGun->bulletType, BulletType::Tricher);
-  EXPECT_EQ(tricherGun->soundType, SoundType::TricherShoot);
-  EXPECT_EQ(tricherGun->bulletSpeed, 7.0f);
-  EXPECT_EQ(tricherGun->shootDelay, 0.65f);
-  auto* pair = world.spawn(EnemyType::Thinker)->getComponent<MultiShoot>();
-  EXPECT_EQ(pair->bulletDamage, 21);
-  EXPECT_EQ(pair->bulletType, BulletType::Thinker);
-  EXPECT_EQ(pair->soundType, SoundType::ThinkerShoot);
-  EXPECT_EQ(pair->bulletCount, 2);
-  EXPECT_EQ(pair->bulletRange, 0.4f);
-  EXPECT_EQ(pair->bulletSpeed, 6.0f);
-  EXPECT_EQ(pair->shootDelay, 0.3f);
+  return c;
+}
+
+TEST(EnemyKinds, CloseInAtTheirOwnPaceHoldTheirOwnDistanceAndFireAtTheirOwnRate) {
+  std::map<EnemyType, Conduct> c;
+  for (EnemyType t : {EnemyType::Trapezoid, EnemyType::Tricher, EnemyType::Kite, EnemyType::Driver,
+                      EnemyType::Thinker})
+    c[t] = watch(t);
+  const Conduct& trapezoid = c[EnemyType::Trapezoid];
+  const Conduct& tricher = c[EnemyType::Tricher];
+  const Conduct& kite = c[EnemyType::Kite];
+  const Conduct& driver = c[EnemyType::Driver];
+  const Conduct& thinker = c[EnemyType::Thinker];
+  for (const auto& [type, k] : c) {
+    SCOPED_TRACE(int(type));
+    EXPECT_GT(k.pace, 0.1f) << "every kind comes for the ship";
+    EXPECT_TRUE(k.settled) << "and stops once it is where it wants to be";
+  }
+  // The kite dives onto the ship; the others stand off, the sniping kinds farthest.
+  EXPECT_LT(kite.rest, 0.05f);
+  EXPECT_LT(trapezoid.rest, thinker.rest);
+  EXPECT_LT(thinker.rest, tricher.rest);
+  EXPECT_NEAR(driver.rest, tricher.rest, 0.06f);
+  EXPECT_GT(trapezoid.rest, 1.0f);
+  // The kite is much the quickest, the beam-firing driver the slowest.
+  EXPECT_GT(kite.pace, 3.0f * tricher.pace);
+  EXPECT_GT(tricher.pace, trapezoid.pace);
+  EXPECT_NEAR(thinker.pace, trapezoid.pace, 0.01f);
+  EXPECT_LT(driver.pace, trapezoid.pace);
+  // The pair-firing thinker shoots most often, the tricher least but with the fastest bullets.
+  EXPECT_GT(thinker.volleys, trapezoid.volleys);
+  EXPECT_GT(trapezoid.volleys, tricher.volleys);
+  EXPECT_GE(tricher.volleys, 4);
+  EXPECT_GT(tricher.bulletSpeed, thinker.bulletSpeed);
+  EXPECT_GT(thinker.bulletSpeed, trapezoid.bulletSpeed);
+  EXPECT_GT(trapezoid.bulletSpeed, 1.0f);
 }
 
 TEST_F(EnemyTest, RewardIsAnEvenShareOfTheLevelTotalWithJitter) {

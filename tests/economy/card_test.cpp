@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class CardTest : public test::EconomyTest {
   CardTest() {
     money = scene.createObject("Money")->addComponent<Money>();
     money->moneyField = label("MoneyField");
+    scene.resources().addTemplate(Card::UPGRADE_EFFECT,
+                                  [](platform::Scene& s, const platform::Template&) {
+                                    return s.createTemplateRoot("UpgradeEffect");
+                                  });
   }
   /// A card with its labels, price box, blocker and hints, like the hub's.
   template <class T>
@@ -227,17 +232,35 @@ TEST_F(CardTest, APurchaseCreatesTheUpgradeEffectUnderTheCard) {
   Card::findAll();
   Card::loadAll();
   Data::money = 1000000;
-  orb->onPurchase();  // no template: nothing to show, nothing breaks
-  EXPECT_EQ(orb->gameObject().find("UpgradeEffect"), nullptr);
-
-  scene.resources().addTemplate(Card::UPGRADE_EFFECT,
-                                [](platform::Scene& s, const platform::Template&) {
-                                  return s.createTemplateRoot("UpgradeEffect");
-                                });
   orb->onPurchase();
   platform::GameObject* effect = orb->gameObject().find("UpgradeEffect");
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->parent(), &orb->gameObject());
+}
+
+// A scene that lacks the upgrade effect: a build that forgot to register it.
+class CardWithoutEffectTest : public test::EconomyTest {};
+
+TEST_F(CardWithoutEffectTest, APurchaseFailsNamingTheEffectBeforeItPays) {
+  scene.createObject("Money")->addComponent<Money>();
+  auto* orb = scene.createObject("Orb")->addComponent<OrbCard>();
+  store.setLong("Orb", 5);
+  store.setInt("OrbLevel", 1);
+  store.save();
+  Card::findAll();
+  Card::loadAll();
+  Data::money = 1000000;
+  const int saves = store.saveCount();
+  try {
+    orb->onPurchase();
+    ADD_FAILURE() << "a purchase without its effect went through";
+  } catch (const std::out_of_range& e) {
+    EXPECT_NE(std::string(e.what()).find(Card::UPGRADE_EFFECT), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Data::money, 1000000);
+  EXPECT_EQ(orb->level, 1);
+  EXPECT_EQ(store.getInt("OrbLevel"), 1);
+  EXPECT_EQ(store.saveCount(), saves);
 }
 
 TEST_F(CardTest, ThePurchaseToTheLastLevelLeavesTheCardMaxed) {

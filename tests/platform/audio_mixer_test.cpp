@@ -176,9 +176,12 @@ TEST_F(AudioMixerTest, AnEndedSoundsHandleCannotTouchTheNextOnItsChannel) {
 
 class AudioSourceTest : public AudioMixerTest {
  protected:
-  AudioSourceTest() {
+  AudioSourceTest() { build(); }
+  // A scene of its own with a looping source under a holder object.
+  void build() {
     Services s;
     s.mixer = &mixer;
+    scene.reset();
     scene = std::make_unique<Scene>(s);
     holder = scene->createObject("holder");
     object = scene->createObject("source", holder);
@@ -221,15 +224,7 @@ TEST_F(AudioSourceTest, StopsWhenStoppedDisabledDeactivatedOrDestroyed) {
   };
   for (const auto& [how, stop] : ways) {
     SCOPED_TRACE(how);
-    Services s;
-    s.mixer = &mixer;
-    scene.reset();
-    scene = std::make_unique<Scene>(s);
-    holder = scene->createObject("holder");
-    object = scene->createObject("source", holder);
-    source = object->addComponent<AudioSource>();
-    source->clip = clip;
-    source->loop = true;
+    build();
     source->play();
     ASSERT_EQ(device.playing().size(), 1u);
     stop();

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,18 +14,15 @@
 #include "platform/log.h"
 #include "platform/sqlite_settings_store.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace nimbrel::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readBytes;
 using testing::TempFolder;
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A store with a level and money, closed as the game closes it: everything in its file.
 void writeStore(const std::string& path, int32_t level, int64_t money) {

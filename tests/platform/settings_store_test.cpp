@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -29,6 +28,7 @@
 #include "platform/memory_settings_store.h"
 #include "platform/sqlite_settings_store.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace nimbrel::platform {
@@ -36,17 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::readBytes;
 using testing::TempFolder;
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::writeBytes;
 
 std::string randomBytes(size_t count, uint32_t seed) {
   std::mt19937 random(seed);

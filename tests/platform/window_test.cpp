@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -196,6 +197,80 @@ struct SmallScene {
 constexpr float kButtonX = 0.5f;
 constexpr float kButtonYFromTop = 200.0f / 1920.0f;
 
+// The id of the one window a test has open (SDL numbers windows from 1), or 0.
+Uint32 openWindowId() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_GetWindowFromID(id)) return id;
+  return 0;
+}
+
+// Queues a device event in the system's own queue, as the device would send it: mouse
+// positions in window pixels, fingers at 0 to 1 across the window.
+void pushEvent(const WindowEvent& w) {
+  using K = WindowEvent::Kind;
+  SDL_Event e;
+  SDL_zero(e);
+  Uint32 id = openWindowId();
+  Uint32 mouseId = w.fromTouch ? SDL_TOUCH_MOUSEID : 0;
+  auto windowEvent = [&](Uint8 what) {
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = what;
+  };
+  switch (w.kind) {
+    case K::MouseDown:
+    case K::MouseUp:
+      e.type = w.kind == K::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button = {e.type,
+                  0,
+                  id,
+                  mouseId,
+                  SDL_BUTTON_LEFT,
+                  Uint8(w.kind == K::MouseDown ? SDL_PRESSED : SDL_RELEASED),
+                  1,
+                  0,
+                  int(w.x),
+                  int(w.y)};
+      break;
+    case K::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = id;
+      e.motion.which = mouseId;
+      e.motion.x = int(w.x);
+      e.motion.y = int(w.y);
+      break;
+    case K::FingerDown:
+    case K::FingerMove:
+    case K::FingerUp:
+      e.type = w.kind == K::FingerDown ? SDL_FINGERDOWN
+               : w.kind == K::FingerUp ? SDL_FINGERUP
+                                       : SDL_FINGERMOTION;
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = SDL_FingerID(w.finger);
+      e.tfinger.x = w.x;
+      e.tfinger.y = w.y;
+      e.tfinger.pressure = 1.0f;
+      e.tfinger.windowID = id;
+      break;
+    case K::FocusLost:
+      windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      break;
+    case K::FocusGained:
+      windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      break;
+    case K::Minimized:
+      windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+      break;
+    case K::Restored:
+      windowEvent(SDL_WINDOWEVENT_RESTORED);
+      break;
+    case K::Quit:
+      e.type = SDL_QUIT;
+      break;
+  }
+  SDL_PushEvent(&e);
+}
+
 class DummyWindowTest : public ::testing::Test {
  protected:
   DummyWindowTest() : driver_("SDL_VIDEODRIVER", "dummy") {}
@@ -222,22 +297,22 @@ TEST_F(DummyWindowTest, MouseAndTouchReachTheSceneThroughTheSystemQueue) {
 
   float wx = kButtonX * 1080.0f;
   float wy = kButtonYFromTop * 1920.0f;
-  backend.pushEvent({K::MouseDown, wx, wy});
-  backend.pushEvent({K::MouseUp, wx, wy});
+  pushEvent({K::MouseDown, wx, wy});
+  pushEvent({K::MouseUp, wx, wy});
   backend.step(s.scene);
   EXPECT_EQ(s.clicks, 1) << "mouse click in window pixels";
 
-  backend.pushEvent({K::FingerDown, kButtonX, kButtonYFromTop, 5});
-  backend.pushEvent({K::MouseDown, wx, wy, 0, true});  // what the system makes up from it
+  pushEvent({K::FingerDown, kButtonX, kButtonYFromTop, 5});
+  pushEvent({K::MouseDown, wx, wy, 0, true});  // what the system makes up from it
   backend.step(s.scene);
-  backend.pushEvent({K::FingerUp, kButtonX, kButtonYFromTop, 5});
-  backend.pushEvent({K::MouseUp, wx, wy, 0, true});
+  pushEvent({K::FingerUp, kButtonX, kButtonYFromTop, 5});
+  pushEvent({K::MouseUp, wx, wy, 0, true});
   backend.step(s.scene);
   EXPECT_EQ(s.clicks, 2) << "finger tap";
   EXPECT_EQ(s.probe->presses, 2) << "the touch counts once";
 
-  backend.pushEvent({K::FingerDown, kButtonX, kButtonYFromTop, 5});
-  backend.pushEvent({K::FingerUp, kButtonX, 0.9f, 5});
+  pushEvent({K::FingerDown, kButtonX, kButtonYFromTop, 5});
+  pushEvent({K::FingerUp, kButtonX, 0.9f, 5});
   backend.step(s.scene);
   EXPECT_EQ(s.clicks, 2) << "a touch lifted off the button";
   backend.close();
@@ -250,13 +325,13 @@ TEST_F(DummyWindowTest, FocusArrivesOnChangeAndQuitEndsWithOneMoreFrame) {
   backend.open(s.scene, options(540, 960));
   ASSERT_TRUE(backend.step(s.scene));
   EXPECT_EQ(s.probe->focus, (std::vector<std::string>{"1+"})) << "the first frame is a gain";
-  backend.pushEvent({K::FocusLost});
-  backend.pushEvent({K::Minimized});
+  pushEvent({K::FocusLost});
+  pushEvent({K::Minimized});
   ASSERT_TRUE(backend.step(s.scene));
-  backend.pushEvent({K::Restored});
-  backend.pushEvent({K::FocusGained});
+  pushEvent({K::Restored});
+  pushEvent({K::FocusGained});
   ASSERT_TRUE(backend.step(s.scene));
-  backend.pushEvent({K::Quit});
+  pushEvent({K::Quit});
   EXPECT_FALSE(backend.step(s.scene)) << "the frame after a quit is the last";
   EXPECT_FALSE(backend.step(s.scene));
   EXPECT_EQ(s.probe->focus, (std::vector<std::string>{"1+", "1-", "2+", "3-"}));

@@ -1,58 +1,36 @@
 #include "support/game_world.h"
 
 #include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
 #include "platform/ui.h"
 
 namespace nimbrel::testing {
 
 using platform::GameObject;
 
-GameWorld::GameWorld(uint64_t seed, int width, int height) : seed_(seed) {
-  window_.width = width;
-  window_.height = height;
-  audioDevice_ = std::make_unique<platform::SilentAudioDevice>(
-      [this] { return scene_ ? scene_->time().realtime : 0.0; });
-  mixer_ = std::make_unique<platform::AudioMixer>(*audioDevice_);
-  audio_.masterMixer = mixer_.get();
-  AudioManager::setShared(&audio_);
-  platform::Log::setQuiet(true);
+GameWorld::GameWorld(uint64_t seed, int width, int height)
+    : HeadlessHost(window(width, height)), seed_(seed) {
   start();
 }
 
-GameWorld::~GameWorld() {
-  scene_.reset();
-  AudioManager::setShared(nullptr);
+platform::RunOptions GameWorld::window(int width, int height) {
+  platform::RunOptions o;
+  o.width = width;
+  o.height = height;
+  return o;
 }
 
 void GameWorld::start() {
-  backend_.reset();
-  scene_.reset();
-  platform::Services s;
-  s.store = &store;
-  s.clock = &clock;
-  s.haptics = &haptics;
-  s.notifications = &notifications;
-  s.gameAnalytics = &analytics;
-  s.appEvents = &appEvents;
-  s.urlHandler = &urls;
-  s.mixer = mixer_.get();
-  scene_ = std::make_unique<platform::Scene>(s);
-  scene_->random().setSeed(seed_);
-  scene_->setPhysics(platform::makeBox2dPhysicsWorld());
-  backend_ = std::make_unique<platform::HeadlessBackend>(window_);
-  roots = buildGameScene(*scene_);
+  roots = build(seed_);
 }
 
 void GameWorld::stop() {
   focus(false);
   frames(1);
-  scene_.reset();
+  end();
 }
 
 void GameWorld::frames(int n) {
-  backend_->step(*scene_, n);
+  backend().step(scene(), n);
   clock.advance(double(n) / 60.0);
 }
 
@@ -61,7 +39,7 @@ void GameWorld::seconds(float s) {
 }
 
 void GameWorld::focus(bool hasFocus) {
-  backend_->setFocus(*scene_, hasFocus);
+  backend().setFocus(scene(), hasFocus);
 }
 
 platform::Vec2 GameWorld::screenPointOf(GameObject& element) const {
@@ -69,7 +47,7 @@ platform::Vec2 GameWorld::screenPointOf(GameObject& element) const {
   platform::Canvas* canvas = rt ? rt->canvas() : nullptr;
   if (!rt || !canvas) return {};
   platform::Rect r = rt->rect();
-  float toScreen = float(scene_->screenWidth()) / canvas->referenceWidth;
+  float toScreen = float(scene().screenWidth()) / canvas->referenceWidth;
   return {(r.x + r.width * 0.5f) * toScreen, (r.y + r.height * 0.5f) * toScreen};
 }
 
@@ -78,14 +56,14 @@ void GameWorld::tap(GameObject& element) {
 }
 
 void GameWorld::tapAt(platform::Vec2 p) {
-  scene_->input().press(p);
+  scene().input().press(p);
   frames(1);
-  scene_->input().release(p);
+  scene().input().release(p);
   frames(1);
 }
 
 GameObject* GameWorld::find(const std::string& name) const {
-  for (GameObject* root : scene_->roots()) {
+  for (GameObject* root : scene().roots()) {
     if (root->name() == name && root->activeInHierarchy()) return root;
     if (GameObject* f = root->find(name); f && f->activeInHierarchy()) return f;
   }

@@ -1,28 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "audio/audio_manager.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/clock.h"
-#include "platform/headless_backend.h"
-#include "platform/memory_settings_store.h"
-#include "platform/recording_services.h"
 #include "platform/scene.h"
 #include "scene/game_scene.h"
+#include "scene/headless_host.h"
 
 namespace nimbrel::testing {
 
-/// The real game scene on the headless backend, with an in-memory store, a fake clock, a
-/// seeded random source and recording device services. Frames advance by a fixed 1/60 s.
-class GameWorld {
+/// The real game scene on the game's own headless host, with a seeded random source. Frames
+/// advance by a fixed 1/60 s.
+class GameWorld : public HeadlessHost {
  public:
   /// The headless screen is width x height pixels, as a window of that size would be.
-  explicit GameWorld(uint64_t seed = 1, int width = 540, int height = 960);
-  ~GameWorld();
+  explicit GameWorld(uint64_t seed = 1, int width = platform::kDefaultScreenWidth,
+                     int height = platform::kDefaultScreenHeight);
 
   /// Builds the scene (again, on the same store: a restart of the game).
   void start();
@@ -52,26 +45,12 @@ class GameWorld {
   /// Waits out the start-up so that the controls react.
   void waitForInput();
 
-  platform::Scene& scene() { return *scene_; }
-  platform::HeadlessBackend& backend() { return *backend_; }
-
-  platform::MemorySettingsStore store;
-  platform::FakeClock clock;
-  platform::RecordingHaptics haptics{&store, "VibrationState"};
-  platform::RecordingNotifications notifications;
-  platform::RecordingUrlHandler urls;
-  platform::RecordingGameAnalytics analytics;
-  platform::RecordingAppEvents appEvents;
   SceneRoots roots;
 
  private:
+  static platform::RunOptions window(int width, int height);
+
   uint64_t seed_;
-  platform::RunOptions window_;
-  std::unique_ptr<platform::SilentAudioDevice> audioDevice_;
-  std::unique_ptr<platform::AudioMixer> mixer_;
-  AudioManager audio_;
-  std::unique_ptr<platform::Scene> scene_;
-  std::unique_ptr<platform::HeadlessBackend> backend_;
 };
 
 }  // namespace nimbrel::testing

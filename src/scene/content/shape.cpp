@@ -81,10 +81,6 @@ Box Box::united(const Box& o) const {
   return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
-Box Box::intersected(const Box& o) const {
-  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-}
-
 Shape circle(Point c, float r) {
   return {[c, r](Point p) { return (p - c).length() - r; }, {c.x - r, c.y - r, c.x + r, c.y + r}};
 }
@@ -202,11 +198,6 @@ Shape unite(const std::vector<Shape>& shapes) {
 Shape subtract(Shape a, Shape b) {
   Box box = a.bounds;
   return {[a = std::move(a), b = std::move(b)](Point p) { return std::max(a(p), -b(p)); }, box};
-}
-
-Shape intersect(Shape a, Shape b) {
-  Box box = a.bounds.intersected(b.bounds);
-  return {[a = std::move(a), b = std::move(b)](Point p) { return std::max(a(p), b(p)); }, box};
 }
 
 Shape mirrorX(Shape s) {

@@ -30,7 +30,6 @@ struct Box {
   float y1 = 0.0f;
   Box grown(float d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
   Box united(const Box& o) const;
-  Box intersected(const Box& o) const;
 };
 
 /// A region given by its signed distance in canvas units: negative inside, zero on the edge.
@@ -63,7 +62,6 @@ Shape rounded(Shape s, float r);
 Shape unite(Shape a, Shape b);
 Shape unite(const std::vector<Shape>& shapes);
 Shape subtract(Shape a, Shape b);
-Shape intersect(Shape a, Shape b);
 /// The shape together with its mirror image about x = 0.
 Shape mirrorX(Shape s);
 Shape moved(Shape s, Point offset);
