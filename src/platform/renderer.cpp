@@ -40,15 +40,22 @@ Color times(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// A picture as our own software copies take it: premultiplied, and where its visible texels lie.
+struct CopySource {
+  Image image;
+  Octagon octagon;
+  explicit CopySource(Image pm) : image(std::move(pm)), octagon(octagonOf(image)) {}
+};
+
 struct Cached {
   SDL_Texture* texture = nullptr;
   const void* source = nullptr;  // the image it was made from
   int w = 0;
   int h = 0;
   uint64_t used = 0;
-  std::shared_ptr<const Image> pixels;              // premultiplied, for our own software copies
-  std::shared_ptr<const Image> straight;            // for a software texture made when first wanted
-  std::vector<std::shared_ptr<const Image>> small;  // shrunk pixels, by step down in size
+  std::shared_ptr<const CopySource> pixels;              // for our own software copies
+  std::shared_ptr<const Image> straight;                 // for a software texture made when wanted
+  std::vector<std::shared_ptr<const CopySource>> small;  // shrunk pixels, by step down in size
 };
 
 // A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
@@ -160,8 +167,8 @@ struct Renderer::Impl {
     return {screenW * 0.5f + (w.x - camera.x) * ppu, screenH * 0.5f - (w.y - camera.y) * ppu};
   }
 
-  static std::shared_ptr<const Image> forCopies(const Image& img) {
-    return std::make_shared<Image>(premultiplied(img));
+  static std::shared_ptr<const CopySource> forCopies(const Image& img) {
+    return std::make_shared<CopySource>(premultiplied(img));
   }
 
   static std::shared_ptr<const Image> whiteOf(const Image& img) {
@@ -320,7 +327,8 @@ struct Renderer::Impl {
     SDL_RenderGetViewport(sdl, &vp);
     float ox = float(vp.x) * sx, oy = float(vp.y) * sy;
     TurnedCopy copy;
-    copy.source = t.pixels.get();
+    copy.source = &t.pixels->image;
+    copy.octagon = &t.pixels->octagon;
     SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
     copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
     copy.x = ox + dst.x * sx, copy.y = oy + dst.y * sy, copy.w = dst.w * sx, copy.h = dst.h * sy;
@@ -360,11 +368,12 @@ struct Renderer::Impl {
     auto& level = t.small[size_t(step)];
     if (!level) {
       float k = std::pow(1.25f, float(step));
-      level = std::make_shared<Image>(
-          shrunk(*t.pixels, int(std::ceil(float(t.w) / k)), int(std::ceil(float(t.h) / k))));
+      level = std::make_shared<CopySource>(
+          shrunk(t.pixels->image, int(std::ceil(float(t.w) / k)), int(std::ceil(float(t.h) / k))));
     }
-    copy.source = level.get();
-    copy.srcX = 0, copy.srcY = 0, copy.srcW = level->width, copy.srcH = level->height;
+    copy.source = &level->image;
+    copy.octagon = &level->octagon;
+    copy.srcX = 0, copy.srcY = 0, copy.srcW = level->image.width, copy.srcH = level->image.height;
   }
 
   // The surface a software renderer draws into, when we may write it ourselves.
