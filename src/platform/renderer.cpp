@@ -65,6 +65,7 @@ struct Sky {
   SDL_Color bottom{};
   int rows = 0;
   uint64_t used = 0;
+  std::vector<uint32_t> colours;  // the strip's, top down
 };
 
 struct TextKey {
@@ -318,14 +319,10 @@ struct Renderer::Impl {
   // the target instead, nearest-neighbour.
   void copyTurned(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, float angle,
                   const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
-    SDL_Surface* surface = softwareTarget();
-    if (!surface || !t.pixels) return;  // a target texture: this renderer draws to none
-    SDL_RenderFlush(sdl);               // what was queued before lands first
-    float sx = 1.0f, sy = 1.0f;
-    SDL_RenderGetScale(sdl, &sx, &sy);
-    SDL_Rect vp;
-    SDL_RenderGetViewport(sdl, &vp);
-    float ox = float(vp.x) * sx, oy = float(vp.y) * sy;
+    if (!t.pixels) return;
+    OwnTarget own;
+    if (!writableTarget(own)) return;  // a target texture: this renderer draws to none
+    const float sx = own.scaleX, sy = own.scaleY, ox = own.offsetX, oy = own.offsetY;
     TurnedCopy copy;
     copy.source = &t.pixels->image;
     copy.octagon = &t.pixels->octagon;
@@ -338,21 +335,64 @@ struct Renderer::Impl {
     if (!src && shrinkable) useShrunk(t, copy);
     copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
-    PixelTarget target{static_cast<uint32_t*>(surface->pixels),
-                       surface->w,
-                       surface->h,
-                       surface->pitch / 4,
-                       0,
-                       0,
-                       surface->w,
-                       surface->h};
-    target.clipX0 = std::max(0, int(ox));
-    target.clipY0 = std::max(0, int(oy));
-    target.clipX1 = std::min(surface->w, int(std::ceil(ox + float(vp.w) * sx)));
-    target.clipY1 = std::min(surface->h, int(std::ceil(oy + float(vp.h) * sy)));
-    SDL_LockSurface(surface);
-    drawTurnedCopy(target, copy);
-    SDL_UnlockSurface(surface);
+    SDL_LockSurface(own.surface);
+    drawTurnedCopy(own.target, copy);
+    SDL_UnlockSurface(own.surface);
+  }
+
+  // The software target's pixels, clipped to the viewport, and how screen units map to them.
+  struct OwnTarget {
+    SDL_Surface* surface = nullptr;
+    PixelTarget target;
+    float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+  };
+  bool writableTarget(OwnTarget& own) {
+    SDL_Surface* surface = softwareTarget();
+    if (!surface) return false;
+    SDL_RenderFlush(sdl);  // what was queued before lands first
+    SDL_RenderGetScale(sdl, &own.scaleX, &own.scaleY);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(sdl, &vp);
+    own.offsetX = float(vp.x) * own.scaleX, own.offsetY = float(vp.y) * own.scaleY;
+    own.surface = surface;
+    own.target = {static_cast<uint32_t*>(surface->pixels),
+                  surface->w,
+                  surface->h,
+                  surface->pitch / 4,
+                  std::max(0, int(own.offsetX)),
+                  std::max(0, int(own.offsetY)),
+                  std::min(surface->w, int(std::ceil(own.offsetX + float(vp.w) * own.scaleX))),
+                  std::min(surface->h, int(std::ceil(own.offsetY + float(vp.h) * own.scaleY)))};
+    return true;
+  }
+
+  // An opaque sky on our own target: each row is one colour of the strip, written straight in,
+  // where SDL would stretch the strip pixel by pixel. Rows take the strip's row under their
+  // centre, as nearest-neighbour stretching does.
+  bool fillSky(const Sky& sky, const SDL_FRect& dst) {
+    OwnTarget own;
+    if (sky.colours.empty() || !writableTarget(own)) return false;
+    const PixelTarget& t = own.target;
+    const float left = own.offsetX + dst.x * own.scaleX, top = own.offsetY + dst.y * own.scaleY;
+    const float w = dst.w * own.scaleX, h = dst.h * own.scaleY;
+    if (!(w > 0.0f && h > 0.0f && std::fabs(left) < 1e6f && std::fabs(top) < 1e6f && w < 1e6f &&
+          h < 1e6f))
+      return true;
+    // The rectangle SDL would fill: its corner and size each cut to whole pixels, from the
+    // first whole pixel of the viewport on.
+    const int ix = int(left), iy = int(top);
+    const int x0 = std::max({t.clipX0, int(std::ceil(own.offsetX)), ix});
+    const int y0 = std::max({t.clipY0, int(std::ceil(own.offsetY)), iy});
+    const int x1 = std::min(t.clipX1, ix + int(w)), y1 = std::min(t.clipY1, iy + int(h));
+    if (x0 >= x1) return true;
+    const int rows = int(sky.colours.size());
+    SDL_LockSurface(own.surface);
+    for (int y = y0; y < y1; ++y) {
+      int r = std::clamp(int((float(y) + 0.5f - top) / h * float(rows)), 0, rows - 1);
+      std::fill_n(t.pixels + ptrdiff_t(y) * t.pitch + x0, x1 - x0, sky.colours[size_t(r)]);
+    }
+    SDL_UnlockSurface(own.surface);
+    return true;
   }
 
   // Nearest-neighbour sampling of a picture shown much smaller than it is drops texels and
@@ -422,7 +462,7 @@ struct Renderer::Impl {
     if (sky.texture && sky.rows == rows && same(sky.top, top) && same(sky.bottom, bottom))
       return &sky;
     if (sky.texture) SDL_DestroyTexture(sky.texture);
-    sky = {nullptr, top, bottom, rows, frame};
+    sky = {nullptr, top, bottom, rows, frame, {}};
     Image strip(1, rows);
     for (int y = 0; y < rows; ++y) {
       // Each row takes the colour at its centre, as the vertex colours would blend there.
@@ -433,6 +473,7 @@ struct Renderer::Impl {
       strip.at(0, y) = Image::pack({mixed(top.r, bottom.r), mixed(top.g, bottom.g),
                                     mixed(top.b, bottom.b), mixed(top.a, bottom.a)});
     }
+    sky.colours = strip.pixels;
     sky.texture = upload(strip, false);
     if (!sky.texture) return nullptr;
     bool opaque = top.a == 255 && bottom.a == 255;
@@ -662,7 +703,8 @@ void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top,
   SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
   int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
   const Sky* sky = skyStrip(&r, top, bot, rows);
-  if (sky) SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
+  if (!sky || (top.a == 255 && bot.a == 255 && fillSky(*sky, dst))) return;
+  SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
 }
 
 // A window of another shape than the play field shows the field centred; around it the

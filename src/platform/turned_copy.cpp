@@ -44,20 +44,43 @@ struct Tint {
   }
 };
 
+// std::ceil, std::floor and std::lround are calls into the maths library on a plain x86-64
+// build, and every row needs several. These give the same within the range they are used in:
+// a row's columns (anything below -1 or far beyond a row acts the same), and fixed point
+// positions far below 2^52.
+inline float forRounding(float x, float ifNotANumber) {
+  return x >= -1.0f ? std::min(x, 16777216.0f) : x < -1.0f ? -1.0f : ifNotANumber;
+}
+inline float ceilOf(float x) {
+  int i = int(x);
+  return float(i + int(float(i) < x));
+}
+inline float floorOf(float x) {
+  int i = int(x);
+  return float(i - int(float(i) > x));
+}
+inline int64_t fixed(float f) {
+  double x = double(f) * 65536.0;
+  int64_t r = int64_t(x);
+  double rest = x - double(r);
+  return r + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // The columns [lo, hi) of a row whose source position start + i * step lies in [0, end);
 // inverse is 1 / step, worked out once for all rows.
-void keepInside(float start, float step, float inverse, float end, float& lo, float& hi) {
+inline void keepInside(float start, float step, float inverse, float end, float& lo, float& hi) {
   if (step == 0.0f) {
     if (start < 0.0f || start >= end) hi = lo;
     return;
   }
-  float a = -start * inverse, b = (end - start) * inverse;
+  // A rounding that is not a number leaves its end as it was, as std::max and std::min would.
+  const float a = -start * inverse, b = (end - start) * inverse;
   if (step > 0.0f) {
-    lo = std::max(lo, std::ceil(a));
-    hi = std::min(hi, std::ceil(b));
+    lo = std::max(lo, ceilOf(forRounding(a, -1.0f)));
+    hi = std::min(hi, ceilOf(forRounding(b, 16777216.0f)));
   } else {
-    lo = std::max(lo, std::floor(b) + 1.0f);
-    hi = std::min(hi, std::floor(a) + 1.0f);
+    lo = std::max(lo, floorOf(forRounding(b, -2.0f)) + 1.0f);
+    hi = std::min(hi, floorOf(forRounding(a, 16777216.0f)) + 1.0f);
   }
 }
 
@@ -88,14 +111,23 @@ struct Walk {
   }
 };
 
+// Pixels gathered a batch at a time: reading the texels apart from blending them leaves the
+// blend a plain loop over two arrays, which the compiler does several pixels a step.
+constexpr int kBatch = 64;
+
 template <bool kTinted>
 void blendRow(uint32_t* row, const uint32_t* base, size_t stride, int lo, int hi, const Walk& w,
               const Tint* tint) {
   int64_t u = w.u + w.su * lo, v = w.v + w.sv * lo;
-  for (int i = lo; i < hi; ++i, u += w.su, v += w.sv) {
-    uint32_t texel = base[size_t(v >> 16) * stride + size_t(u >> 16)];
-    if constexpr (kTinted) texel = (*tint)(texel);
-    row[i] = over(row[i], texel);
+  uint32_t texels[kBatch];
+  for (int from = lo; from < hi; from += kBatch) {
+    const int n = std::min(kBatch, hi - from);
+    for (int i = 0; i < n; ++i, u += w.su, v += w.sv)
+      texels[i] = base[size_t(v >> 16) * stride + size_t(u >> 16)];
+    if constexpr (kTinted)
+      for (int i = 0; i < n; ++i) texels[i] = (*tint)(texels[i]);
+    uint32_t* out = row + from;
+    for (int i = 0; i < n; ++i) out[i] = over(out[i], texels[i]);
   }
 }
 
@@ -103,7 +135,6 @@ void blendRow(uint32_t* row, const uint32_t* base, size_t stride, int lo, int hi
 // fixed point.
 void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int hi, float u0,
              float v0, float du, float dv, const Tint* tint) {
-  auto fixed = [](float f) { return int64_t(std::lround(double(f) * 65536.0)); };
   const Walk w{fixed(u0), fixed(v0), fixed(du), fixed(dv)};
   const uint32_t* base = img.pixels.data() + size_t(c.srcY) * size_t(img.width) + size_t(c.srcX);
   const size_t stride = size_t(img.width);
