@@ -879,6 +879,22 @@ void Renderer::draw(const Scene& scene) {
 
 Image Renderer::readPixels() const {
   SDL_Renderer* sdl = impl_->sdl;
+  if (SDL_Surface* own = impl_->ownTarget; own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // The offscreen target is the frame itself: its rows are copied as they are, with none of
+    // SDL's conversion and no cleared buffer written over.
+    SDL_RenderFlush(sdl);
+    Image img;
+    img.width = own->w, img.height = own->h;
+    img.pixels.reserve(size_t(own->w) * size_t(own->h));
+    SDL_LockSurface(own);
+    for (int y = 0; y < own->h; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(own->pixels) +
+                                                    size_t(y) * size_t(own->pitch));
+      img.pixels.insert(img.pixels.end(), row, row + own->w);
+    }
+    SDL_UnlockSurface(own);
+    return img;
+  }
   // The logical size maps reads to its viewport; read the whole output instead.
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(sdl, &lw, &lh);
