@@ -15,6 +15,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/particle_system.h"
+#include "platform/png_writer.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/turned_copy.h"
@@ -40,15 +41,22 @@ Color times(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// A picture as our own software copies take it: premultiplied, and where its visible texels lie.
+struct CopySource {
+  Image image;
+  Octagon octagon;
+  explicit CopySource(Image pm) : image(std::move(pm)), octagon(octagonOf(image)) {}
+};
+
 struct Cached {
   SDL_Texture* texture = nullptr;
   const void* source = nullptr;  // the image it was made from
   int w = 0;
   int h = 0;
   uint64_t used = 0;
-  std::shared_ptr<const Image> pixels;              // premultiplied, for our own software copies
-  std::shared_ptr<const Image> straight;            // for a software texture made when first wanted
-  std::vector<std::shared_ptr<const Image>> small;  // shrunk pixels, by step down in size
+  std::shared_ptr<const CopySource> pixels;              // for our own software copies
+  std::shared_ptr<const Image> straight;                 // for a software texture made when wanted
+  std::vector<std::shared_ptr<const CopySource>> small;  // shrunk pixels, by step down in size
 };
 
 // A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
@@ -58,6 +66,7 @@ struct Sky {
   SDL_Color bottom{};
   int rows = 0;
   uint64_t used = 0;
+  std::vector<uint32_t> colours;  // the strip's, top down
 };
 
 struct TextKey {
@@ -160,8 +169,8 @@ struct Renderer::Impl {
     return {screenW * 0.5f + (w.x - camera.x) * ppu, screenH * 0.5f - (w.y - camera.y) * ppu};
   }
 
-  static std::shared_ptr<const Image> forCopies(const Image& img) {
-    return std::make_shared<Image>(premultiplied(img));
+  static std::shared_ptr<const CopySource> forCopies(const Image& img) {
+    return std::make_shared<CopySource>(premultiplied(img));
   }
 
   static std::shared_ptr<const Image> whiteOf(const Image& img) {
@@ -311,16 +320,13 @@ struct Renderer::Impl {
   // the target instead, nearest-neighbour.
   void copyTurned(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, float angle,
                   const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
-    SDL_Surface* surface = softwareTarget();
-    if (!surface || !t.pixels) return;  // a target texture: this renderer draws to none
-    SDL_RenderFlush(sdl);               // what was queued before lands first
-    float sx = 1.0f, sy = 1.0f;
-    SDL_RenderGetScale(sdl, &sx, &sy);
-    SDL_Rect vp;
-    SDL_RenderGetViewport(sdl, &vp);
-    float ox = float(vp.x) * sx, oy = float(vp.y) * sy;
+    if (!t.pixels) return;
+    OwnTarget own;
+    if (!writableTarget(own)) return;  // a target texture: this renderer draws to none
+    const float sx = own.scaleX, sy = own.scaleY, ox = own.offsetX, oy = own.offsetY;
     TurnedCopy copy;
-    copy.source = t.pixels.get();
+    copy.source = &t.pixels->image;
+    copy.octagon = &t.pixels->octagon;
     SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
     copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
     copy.x = ox + dst.x * sx, copy.y = oy + dst.y * sy, copy.w = dst.w * sx, copy.h = dst.h * sy;
@@ -330,21 +336,64 @@ struct Renderer::Impl {
     if (!src && shrinkable) useShrunk(t, copy);
     copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
-    PixelTarget target{static_cast<uint32_t*>(surface->pixels),
-                       surface->w,
-                       surface->h,
-                       surface->pitch / 4,
-                       0,
-                       0,
-                       surface->w,
-                       surface->h};
-    target.clipX0 = std::max(0, int(ox));
-    target.clipY0 = std::max(0, int(oy));
-    target.clipX1 = std::min(surface->w, int(std::ceil(ox + float(vp.w) * sx)));
-    target.clipY1 = std::min(surface->h, int(std::ceil(oy + float(vp.h) * sy)));
-    SDL_LockSurface(surface);
-    drawTurnedCopy(target, copy);
-    SDL_UnlockSurface(surface);
+    SDL_LockSurface(own.surface);
+    drawTurnedCopy(own.target, copy);
+    SDL_UnlockSurface(own.surface);
+  }
+
+  // The software target's pixels, clipped to the viewport, and how screen units map to them.
+  struct OwnTarget {
+    SDL_Surface* surface = nullptr;
+    PixelTarget target;
+    float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+  };
+  bool writableTarget(OwnTarget& own) {
+    SDL_Surface* surface = softwareTarget();
+    if (!surface) return false;
+    SDL_RenderFlush(sdl);  // what was queued before lands first
+    SDL_RenderGetScale(sdl, &own.scaleX, &own.scaleY);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(sdl, &vp);
+    own.offsetX = float(vp.x) * own.scaleX, own.offsetY = float(vp.y) * own.scaleY;
+    own.surface = surface;
+    own.target = {static_cast<uint32_t*>(surface->pixels),
+                  surface->w,
+                  surface->h,
+                  surface->pitch / 4,
+                  std::max(0, int(own.offsetX)),
+                  std::max(0, int(own.offsetY)),
+                  std::min(surface->w, int(std::ceil(own.offsetX + float(vp.w) * own.scaleX))),
+                  std::min(surface->h, int(std::ceil(own.offsetY + float(vp.h) * own.scaleY)))};
+    return true;
+  }
+
+  // An opaque sky on our own target: each row is one colour of the strip, written straight in,
+  // where SDL would stretch the strip pixel by pixel. Rows take the strip's row under their
+  // centre, as nearest-neighbour stretching does.
+  bool fillSky(const Sky& sky, const SDL_FRect& dst) {
+    OwnTarget own;
+    if (sky.colours.empty() || !writableTarget(own)) return false;
+    const PixelTarget& t = own.target;
+    const float left = own.offsetX + dst.x * own.scaleX, top = own.offsetY + dst.y * own.scaleY;
+    const float w = dst.w * own.scaleX, h = dst.h * own.scaleY;
+    if (!(w > 0.0f && h > 0.0f && std::fabs(left) < 1e6f && std::fabs(top) < 1e6f && w < 1e6f &&
+          h < 1e6f))
+      return true;
+    // The rectangle SDL would fill: its corner and size each cut to whole pixels, from the
+    // first whole pixel of the viewport on.
+    const int ix = int(left), iy = int(top);
+    const int x0 = std::max({t.clipX0, int(std::ceil(own.offsetX)), ix});
+    const int y0 = std::max({t.clipY0, int(std::ceil(own.offsetY)), iy});
+    const int x1 = std::min(t.clipX1, ix + int(w)), y1 = std::min(t.clipY1, iy + int(h));
+    if (x0 >= x1) return true;
+    const int rows = int(sky.colours.size());
+    SDL_LockSurface(own.surface);
+    for (int y = y0; y < y1; ++y) {
+      int r = std::clamp(int((float(y) + 0.5f - top) / h * float(rows)), 0, rows - 1);
+      std::fill_n(t.pixels + ptrdiff_t(y) * t.pitch + x0, x1 - x0, sky.colours[size_t(r)]);
+    }
+    SDL_UnlockSurface(own.surface);
+    return true;
   }
 
   // Nearest-neighbour sampling of a picture shown much smaller than it is drops texels and
@@ -360,11 +409,12 @@ struct Renderer::Impl {
     auto& level = t.small[size_t(step)];
     if (!level) {
       float k = std::pow(1.25f, float(step));
-      level = std::make_shared<Image>(
-          shrunk(*t.pixels, int(std::ceil(float(t.w) / k)), int(std::ceil(float(t.h) / k))));
+      level = std::make_shared<CopySource>(
+          shrunk(t.pixels->image, int(std::ceil(float(t.w) / k)), int(std::ceil(float(t.h) / k))));
     }
-    copy.source = level.get();
-    copy.srcX = 0, copy.srcY = 0, copy.srcW = level->width, copy.srcH = level->height;
+    copy.source = &level->image;
+    copy.octagon = &level->octagon;
+    copy.srcX = 0, copy.srcY = 0, copy.srcW = level->image.width, copy.srcH = level->image.height;
   }
 
   // The surface a software renderer draws into, when we may write it ourselves.
@@ -413,7 +463,7 @@ struct Renderer::Impl {
     if (sky.texture && sky.rows == rows && same(sky.top, top) && same(sky.bottom, bottom))
       return &sky;
     if (sky.texture) SDL_DestroyTexture(sky.texture);
-    sky = {nullptr, top, bottom, rows, frame};
+    sky = {nullptr, top, bottom, rows, frame, {}};
     Image strip(1, rows);
     for (int y = 0; y < rows; ++y) {
       // Each row takes the colour at its centre, as the vertex colours would blend there.
@@ -424,6 +474,7 @@ struct Renderer::Impl {
       strip.at(0, y) = Image::pack({mixed(top.r, bottom.r), mixed(top.g, bottom.g),
                                     mixed(top.b, bottom.b), mixed(top.a, bottom.a)});
     }
+    sky.colours = strip.pixels;
     sky.texture = upload(strip, false);
     if (!sky.texture) return nullptr;
     bool opaque = top.a == 255 && bottom.a == 255;
@@ -653,7 +704,8 @@ void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top,
   SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
   int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
   const Sky* sky = skyStrip(&r, top, bot, rows);
-  if (sky) SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
+  if (!sky || (top.a == 255 && bot.a == 255 && fillSky(*sky, dst))) return;
+  SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
 }
 
 // A window of another shape than the play field shows the field centred; around it the
@@ -827,6 +879,22 @@ void Renderer::draw(const Scene& scene) {
 
 Image Renderer::readPixels() const {
   SDL_Renderer* sdl = impl_->sdl;
+  if (SDL_Surface* own = impl_->ownTarget; own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // The offscreen target is the frame itself: its rows are copied as they are, with none of
+    // SDL's conversion and no cleared buffer written over.
+    SDL_RenderFlush(sdl);
+    Image img;
+    img.width = own->w, img.height = own->h;
+    img.pixels.reserve(size_t(own->w) * size_t(own->h));
+    SDL_LockSurface(own);
+    for (int y = 0; y < own->h; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(own->pixels) +
+                                                    size_t(y) * size_t(own->pitch));
+      img.pixels.insert(img.pixels.end(), row, row + own->w);
+    }
+    SDL_UnlockSurface(own);
+    return img;
+  }
   // The logical size maps reads to its viewport; read the whole output instead.
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(sdl, &lw, &lh);
@@ -848,38 +916,24 @@ bool Renderer::savePng(const std::string& path) const {
   if (own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // The offscreen target is the frame itself: save it as it is, without a copy.
     SDL_RenderFlush(impl_->sdl);
-    // PNG wants its bytes in RGBA order, and the encoder would copy the frame to get them:
-    // the frame is put in that order where it lies instead (the next frame clears it anyway).
     SDL_LockSurface(own);
-    for (int y = 0; y < own->h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(own->pixels) +
-                                              size_t(y) * size_t(own->pitch));
-      for (int x = 0; x < own->w; ++x) {
-        uint32_t p = row[x];  // a screen has no holes: every pixel opaque
-        row[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-      }
-    }
-    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, own->w, own->h, 32,
-                                                           own->pitch, SDL_PIXELFORMAT_RGBA32);
-    bool ok = rgba && IMG_SavePNG(rgba, path.c_str()) == 0;
-    SDL_FreeSurface(rgba);
+    bool ok = PngWriter::save(static_cast<const uint32_t*>(own->pixels), own->w, own->h,
+                              own->pitch / 4, false, path);
     SDL_UnlockSurface(own);
-    if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
+    if (!ok) Log::error("cannot save the screenshot " + path);
     return ok;
   }
   Image img = readPixels();
   if (img.width == 0) return false;
-  for (auto& p : img.pixels) p |= 0xFF000000u;  // a screen has no holes
-  return savePng(img, path);
+  // A screen has no holes: every pixel opaque.
+  bool ok = PngWriter::save(img.pixels.data(), img.width, img.height, img.width, false, path);
+  if (!ok) Log::error("cannot save the screenshot " + path);
+  return ok;
 }
 
-bool Renderer::savePng(const Image& image, const std::string& path) {
-  Image img = image;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
-                                                      img.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::error("cannot save the picture " + path + ": " + SDL_GetError());
-  SDL_FreeSurface(s);
+bool Renderer::savePng(const Image& img, const std::string& path) {
+  bool ok = PngWriter::save(img.pixels.data(), img.width, img.height, img.width, true, path);
+  if (!ok) Log::error("cannot save the picture " + path);
   return ok;
 }
 

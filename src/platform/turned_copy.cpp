@@ -44,20 +44,43 @@ struct Tint {
   }
 };
 
+// std::ceil, std::floor and std::lround are calls into the maths library on a plain x86-64
+// build, and every row needs several. These give the same within the range they are used in:
+// a row's columns (anything below -1 or far beyond a row acts the same), and fixed point
+// positions far below 2^52.
+inline float forRounding(float x, float ifNotANumber) {
+  return x >= -1.0f ? std::min(x, 16777216.0f) : x < -1.0f ? -1.0f : ifNotANumber;
+}
+inline float ceilOf(float x) {
+  int i = int(x);
+  return float(i + int(float(i) < x));
+}
+inline float floorOf(float x) {
+  int i = int(x);
+  return float(i - int(float(i) > x));
+}
+inline int64_t fixed(float f) {
+  double x = double(f) * 65536.0;
+  int64_t r = int64_t(x);
+  double rest = x - double(r);
+  return r + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // The columns [lo, hi) of a row whose source position start + i * step lies in [0, end);
 // inverse is 1 / step, worked out once for all rows.
-void keepInside(float start, float step, float inverse, float end, float& lo, float& hi) {
+inline void keepInside(float start, float step, float inverse, float end, float& lo, float& hi) {
   if (step == 0.0f) {
     if (start < 0.0f || start >= end) hi = lo;
     return;
   }
-  float a = -start * inverse, b = (end - start) * inverse;
+  // A rounding that is not a number leaves its end as it was, as std::max and std::min would.
+  const float a = -start * inverse, b = (end - start) * inverse;
   if (step > 0.0f) {
-    lo = std::max(lo, std::ceil(a));
-    hi = std::min(hi, std::ceil(b));
+    lo = std::max(lo, ceilOf(forRounding(a, -1.0f)));
+    hi = std::min(hi, ceilOf(forRounding(b, 16777216.0f)));
   } else {
-    lo = std::max(lo, std::floor(b) + 1.0f);
-    hi = std::min(hi, std::floor(a) + 1.0f);
+    lo = std::max(lo, floorOf(forRounding(b, -2.0f)) + 1.0f);
+    hi = std::min(hi, floorOf(forRounding(a, 16777216.0f)) + 1.0f);
   }
 }
 
@@ -80,36 +103,88 @@ Span spanOf(const PixelTarget& t, const TurnedCopy& c, float cs, float sn) {
           std::min(t.clipX1, int(std::ceil(maxX))), std::min(t.clipY1, int(std::ceil(maxY)))};
 }
 
-// One row of the copy: the texels under pixels [lo, hi), stepping through the source in 16.16
-// fixed point. A texel that rounding puts a hair outside the part is skipped.
-void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int hi, float u0,
-             float v0, float du, float dv, const Tint* tint) {
-  auto fixed = [](float f) { return int64_t(std::lround(double(f) * 65536.0)); };
-  const int64_t su = fixed(du), sv = fixed(dv);
-  int64_t u = fixed(u0) + su * lo, v = fixed(v0) + sv * lo;
-  const uint32_t* base = img.pixels.data() + size_t(c.srcY) * size_t(img.width) + size_t(c.srcX);
-  const size_t stride = size_t(img.width);
-  // No branch on the texel's opacity: edges of turned pictures would mispredict it half the
-  // time, and "over" leaves the pixel as it was for a clear texel anyway.
-  if (su == 65536 && sv == 0 && !tint) {
-    // Upright at its own size: one source row, read straight along; simple enough for the
-    // compiler to do several pixels a step.
-    int iv = int(v >> 16), iu = int(u >> 16);
-    if (unsigned(iv) >= unsigned(c.srcH)) return;
-    int from = std::max(lo, lo - iu), to = std::min(hi, lo + (c.srcW - iu));
-    const uint32_t* src = base + size_t(iv) * stride + (iu - lo);
-    for (int i = from; i < to; ++i) row[i] = over(row[i], src[i]);
-    return;
+// The source position of pixel i of a row, in 16.16 fixed point texels of the part.
+struct Walk {
+  int64_t u, v, su, sv;  // at pixel 0, and the step to the next
+  bool inside(int i, int w, int h) const {
+    return uint64_t((u + su * i) >> 16) < uint64_t(w) && uint64_t((v + sv * i) >> 16) < uint64_t(h);
   }
-  for (int i = lo; i < hi; ++i, u += su, v += sv) {
-    int iu = int(u >> 16), iv = int(v >> 16);
-    if (unsigned(iu) >= unsigned(c.srcW) || unsigned(iv) >= unsigned(c.srcH)) continue;
-    uint32_t texel = base[size_t(iv) * stride + size_t(iu)];
-    row[i] = over(row[i], tint ? (*tint)(texel) : texel);
+};
+
+// Pixels gathered a batch at a time: reading the texels apart from blending them leaves the
+// blend a plain loop over two arrays, which the compiler does several pixels a step.
+constexpr int kBatch = 64;
+
+template <bool kTinted>
+void blendRow(uint32_t* row, const uint32_t* base, size_t stride, int lo, int hi, const Walk& w,
+              const Tint* tint) {
+  int64_t u = w.u + w.su * lo, v = w.v + w.sv * lo;
+  uint32_t texels[kBatch];
+  for (int from = lo; from < hi; from += kBatch) {
+    const int n = std::min(kBatch, hi - from);
+    for (int i = 0; i < n; ++i, u += w.su, v += w.sv)
+      texels[i] = base[size_t(v >> 16) * stride + size_t(u >> 16)];
+    if constexpr (kTinted)
+      for (int i = 0; i < n; ++i) texels[i] = (*tint)(texels[i]);
+    uint32_t* out = row + from;
+    for (int i = 0; i < n; ++i) out[i] = over(out[i], texels[i]);
   }
 }
 
+// One row of the copy: the texels under pixels [lo, hi), stepping through the source in 16.16
+// fixed point.
+void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int hi, float u0,
+             float v0, float du, float dv, const Tint* tint) {
+  const Walk w{fixed(u0), fixed(v0), fixed(du), fixed(dv)};
+  const uint32_t* base = img.pixels.data() + size_t(c.srcY) * size_t(img.width) + size_t(c.srcX);
+  const size_t stride = size_t(img.width);
+  // A texel that rounding puts a hair outside the part is skipped. The pixels inside are one
+  // run, as the position moves along a line: trimming its ends leaves the loop without checks.
+  while (lo < hi && !w.inside(lo, c.srcW, c.srcH)) ++lo;
+  while (hi > lo && !w.inside(hi - 1, c.srcW, c.srcH)) --hi;
+  if (lo >= hi) return;
+  // No branch on the texel's opacity: edges of turned pictures would mispredict it half the
+  // time, and "over" leaves the pixel as it was for a clear texel anyway.
+  if (w.su == 65536 && w.sv == 0 && !tint) {
+    // Upright at its own size: one source row, read straight along; simple enough for the
+    // compiler to do several pixels a step.
+    const uint32_t* src = base + size_t(w.v >> 16) * stride + size_t((w.u + w.su * lo) >> 16);
+    for (int i = lo; i < hi; ++i) row[i] = over(row[i], src[i - lo]);
+    return;
+  }
+  if (tint)
+    blendRow<true>(row, base, stride, lo, hi, w, tint);
+  else
+    blendRow<false>(row, base, stride, lo, hi, w, nullptr);
+}
+
+// Bounds of u, v, u + v and u - v: the octagon's directions.
+constexpr float kAxisU[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+constexpr float kAxisV[4] = {0.0f, 1.0f, 1.0f, -1.0f};
+// How far outside its octagon a pixel may sample and still be drawn, in texels: more than the
+// float and fixed point positions of one pixel can ever differ by.
+constexpr float kOctagonSlack = 0.25f;
+
 }  // namespace
+
+Octagon octagonOf(const Image& picture) {
+  Octagon o;
+  for (int d = 0; d < 4; ++d) o.lo[d] = 1e30f, o.hi[d] = -1e30f;
+  for (int y = 0; y < picture.height; ++y) {
+    // Every direction grows with x or not at all: a row's extremes are its outermost texels.
+    const uint32_t* row = picture.pixels.data() + size_t(y) * size_t(picture.width);
+    int first = 0, last = picture.width - 1;
+    while (first <= last && row[first] == 0) ++first;
+    if (first > last) continue;
+    while (row[last] == 0) --last;
+    const float fy = float(y), x0 = float(first), x1 = float(last) + 1.0f;
+    const float lo[4] = {x0, fy, x0 + fy, x0 - fy - 1.0f};
+    const float hi[4] = {x1, fy + 1.0f, x1 + fy + 1.0f, x1 - fy};
+    for (int d = 0; d < 4; ++d)
+      o.lo[d] = std::min(o.lo[d], lo[d]), o.hi[d] = std::max(o.hi[d], hi[d]);
+  }
+  return o;
+}
 
 Image premultiplied(const Image& straight) {
   Image out(straight.width, straight.height);
@@ -160,6 +235,21 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
   // Each step right moves the source position by a fixed amount; a flip mirrors it.
   const float du = (c.flipX ? -cs : cs) * ku, dv = (c.flipY ? sn : -sn) * kv;
   const float invDu = du != 0.0f ? 1.0f / du : 0.0f, invDv = dv != 0.0f ? 1.0f / dv : 0.0f;
+  // The octagon's bounds, moved out by the slack, and how each of its measures steps.
+  const Octagon* oct =
+      c.octagon && c.srcX == 0 && c.srcY == 0 && c.srcW == img->width && c.srcH == img->height
+          ? c.octagon
+          : nullptr;
+  float octFrom[4] = {}, octSpan[4] = {}, octStep[4] = {}, octInverse[4] = {};
+  if (oct) {
+    for (int d = 0; d < 4; ++d) {
+      if (!(oct->lo[d] <= oct->hi[d])) return;  // nothing in it to draw
+      octFrom[d] = oct->lo[d] - kOctagonSlack;
+      octSpan[d] = oct->hi[d] - oct->lo[d] + 2.0f * kOctagonSlack;
+      octStep[d] = kAxisU[d] * du + kAxisV[d] * dv;
+      octInverse[d] = octStep[d] != 0.0f ? 1.0f / octStep[d] : 0.0f;
+    }
+  }
   for (int y = s.y0; y < s.y1; ++y) {
     // Undo the turn for the first pixel centre of the row.
     float dx = float(s.x0) + 0.5f - c.pivotX, dy = float(y) + 0.5f - c.pivotY;
@@ -170,6 +260,10 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
     float lo = 0.0f, hi = float(s.x1 - s.x0);
     keepInside(u0, du, invDu, float(c.srcW), lo, hi);
     keepInside(v0, dv, invDv, float(c.srcH), lo, hi);
+    if (oct)
+      for (int d = 0; d < 4; ++d)
+        keepInside(kAxisU[d] * u0 + kAxisV[d] * v0 - octFrom[d], octStep[d], octInverse[d],
+                   octSpan[d], lo, hi);
     if (lo >= hi) continue;
     drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
             plain ? nullptr : &tint);

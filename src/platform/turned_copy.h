@@ -15,6 +15,18 @@ struct PixelTarget {
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // the writable part, ends excluded
 };
 
+/// Where a picture's visible texels lie: the least and greatest x, y, x + y and x - y over the
+/// corners of every texel that is not clear. Everything outside this octagon is clear, so a
+/// copy need not visit the pixels that fall there.
+struct Octagon {
+  float lo[4] = {};
+  float hi[4] = {};
+};
+
+/// The octagon of a picture's texels that are not fully clear (0, premultiplied); a clear
+/// picture has one that holds nothing.
+Octagon octagonOf(const Image& picture);
+
 /// A picture copied into a rectangle of the target and turned about a pivot, all in target
 /// pixels, sampled nearest-neighbour and blended over what is there.
 struct TurnedCopy {
@@ -26,6 +38,7 @@ struct TurnedCopy {
   bool flipX = false;
   bool flipY = false;
   uint8_t tintR = 255, tintG = 255, tintB = 255, tintA = 255;  // multiplies every texel
+  const Octagon* octagon = nullptr;  // the source's, used when the part is all of it
 };
 
 /// The picture with each colour multiplied by its pixel's opacity, as copies take it.

@@ -89,31 +89,37 @@ std::vector<platform::SpritePtr> makeEnemySheets() {
   return all;
 }
 
-// One group of the art: read from the cache when it is there and whole, else made (on a
-// thread of its own, beside the other groups) and kept for the next start.
+// One group of the art, read from the cache when it is there and whole, else made; either on
+// a thread of its own, beside the other groups. What was made is kept for the next start.
 template <typename T>
 class Group {
  public:
   using Make = std::vector<T> (*)();
   Group(const platform::ContentCache& cache, std::string name, Make make, size_t count)
-      : cache_(cache), name_(std::move(name)), count_(count) {
-    if (auto bytes = cache.read(name_)) {
-      if (auto kept = unpack(*bytes); kept && kept->size() == count_) {
-        ready_ = std::move(*kept);
-        return;
-      }
-    }
-    made_ = platform::startTask(make);
-  }
+      : cache_(cache), name_(std::move(name)), task_(platform::startTask([this, make, count] {
+          Result r;
+          if (auto bytes = cache_.read(name_)) {
+            if (auto kept = unpack(*bytes); kept && kept->size() == count) {
+              r.items = std::move(*kept);
+              return r;
+            }
+          }
+          r.items = make();
+          r.made = true;
+          return r;
+        })) {}
   std::vector<T> get() {
-    if (!made_.valid()) return std::move(ready_);
-    std::vector<T> out = made_.get();
+    Result r = task_.get();
     // Written from the pictures and sounds themselves: no packed copy of them is ever whole.
-    cache_.write(name_, [&](platform::ByteSink& sink) { pack(out, sink); });
-    return out;
+    if (r.made) cache_.write(name_, [&](platform::ByteSink& sink) { pack(r.items, sink); });
+    return std::move(r.items);
   }
 
  private:
+  struct Result {
+    std::vector<T> items;
+    bool made = false;
+  };
   static auto unpack(const std::vector<uint8_t>& b) {
     if constexpr (std::is_same_v<T, platform::SpritePtr>)
       return platform::unpackSprites(b);
@@ -129,9 +135,7 @@ class Group {
 
   const platform::ContentCache& cache_;
   std::string name_;
-  size_t count_;
-  std::vector<T> ready_;
-  std::future<std::vector<T>> made_;
+  std::future<Result> task_;
 };
 
 using Pictures = Group<platform::SpritePtr>;

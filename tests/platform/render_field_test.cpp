@@ -99,6 +99,34 @@ TEST_P(PlayField, IsCentredWithTheSkyAroundIt) {
     EXPECT_TRUE(near(rgb(img, s.width / 2, y), {30, 40, 200})) << "below the field at y " << y;
 }
 
+// Across the field each row of the sky is one colour, and down it the colour steps evenly from
+// the top one to the bottom one: no row left out, none out of order, no column unpainted.
+TEST_P(PlayField, TheSkyIsOneColourARowAndStepsEvenlyDown) {
+  const Shape s = GetParam();
+  FieldScene f(s.width, s.height);
+  f.sky();
+  const Image img = f.picture();
+  ASSERT_EQ(img.height, s.height);
+  const int x0 = s.fieldX0 + 2, x1 = s.fieldX1 - 3, y0 = s.fieldY0 + 2, y1 = s.fieldY1 - 3;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x)
+      if (img.at(x, y) != img.at(x0, y)) {
+        ADD_FAILURE() << "row " << y << " changes colour at x " << x;
+        break;
+      }
+    // Red falls and blue grows by about the same share of the way each row.
+    const float share = (float(y) + 0.5f - float(s.fieldY0)) / float(s.fieldY1 - s.fieldY0);
+    const Rgb want{int(std::lround(220.0f - 190.0f * share)),
+                   int(std::lround(60.0f - 20.0f * share)),
+                   int(std::lround(40.0f + 160.0f * share))};
+    EXPECT_TRUE(near(rgb(img, x0, y), want, 2)) << "row " << y;
+    if (y > y0) {
+      EXPECT_LE(rgb(img, x0, y).r, rgb(img, x0, y - 1).r) << "row " << y;
+      EXPECT_GE(rgb(img, x0, y).b, rgb(img, x0, y - 1).b) << "row " << y;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PlayField,
                          ::testing::Values(Shape{1280, 720, 437, 843, 0, 720},
                                            Shape{540, 700, 73, 467, 0, 700},

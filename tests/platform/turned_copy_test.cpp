@@ -113,6 +113,92 @@ TEST(TurnedCopy, DrawsNothingForRectanglesOutOfAllReason) {
   }
 }
 
+TEST(TurnedCopy, OctagonBoundsTheTexelsThatAreNotClear) {
+  // Visible texels at (2, 1), (4, 2) and (1, 3) of a 6 x 5 picture, one of them barely.
+  Image img(6, 5);
+  img.at(2, 1) = 0xFF102030u;
+  img.at(4, 2) = 0x01010101u;
+  img.at(1, 3) = 0x80404040u;
+  Octagon o = octagonOf(img);
+  const float lo[4] = {1.0f, 1.0f, 3.0f, -3.0f};  // x, y, x + y, x - y over texel corners
+  const float hi[4] = {5.0f, 4.0f, 8.0f, 3.0f};
+  for (int d = 0; d < 4; ++d) {
+    EXPECT_EQ(o.lo[d], lo[d]) << "direction " << d;
+    EXPECT_EQ(o.hi[d], hi[d]) << "direction " << d;
+  }
+  Octagon none = octagonOf(Image(3, 3));
+  EXPECT_GT(none.lo[0], none.hi[0]);
+}
+
+// A lopsided ring of texels, some of them half clear, in a clear border of uneven width.
+Image ring() {
+  Image img(23, 17);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      float dx = float(x) - 13.0f, dy = float(y) - 7.0f, d = dx * dx + dy * dy;
+      if (d < 40.0f && d > 9.0f) img.at(x, y) = d < 20.0f ? 0xFFE0A040u : 0x80402010u;
+    }
+  return img;
+}
+
+TEST(TurnedCopy, TheOctagonChangesNoPixelOfAnyCopy) {
+  const Image src = ring();
+  const Octagon octagon = octagonOf(src);
+  struct Case {
+    float degrees, scale;
+    bool flipX, flipY;
+    uint8_t tintA;
+  };
+  std::vector<Case> cases;
+  for (float degrees : {0.0f, 7.0f, 45.0f, 90.0f, 133.0f, 200.0f, 315.5f})
+    for (float scale : {0.6f, 1.0f, 2.3f})
+      cases.push_back({degrees, scale, cases.size() % 2 == 1, cases.size() % 3 == 1,
+                       uint8_t(cases.size() % 4 == 0 ? 150 : 255)});
+  for (const Case& c : cases) {
+    Image with(64, 64), without(64, 64);
+    for (size_t i = 0; i < with.pixels.size(); ++i)
+      with.pixels[i] = without.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    TurnedCopy copy;
+    copy.source = &src;
+    copy.srcW = src.width, copy.srcH = src.height;
+    copy.w = float(src.width) * c.scale, copy.h = float(src.height) * c.scale;
+    copy.x = 32.3f - copy.w * 0.5f, copy.y = 31.6f - copy.h * 0.5f;
+    copy.pivotX = 32.3f, copy.pivotY = 31.6f;
+    copy.degrees = c.degrees, copy.flipX = c.flipX, copy.flipY = c.flipY;
+    copy.tintG = 200, copy.tintA = c.tintA;
+    drawTurnedCopy({without.pixels.data(), 64, 64, 64, 0, 0, 64, 64}, copy);
+    copy.octagon = &octagon;
+    drawTurnedCopy({with.pixels.data(), 64, 64, 64, 0, 0, 64, 64}, copy);
+    EXPECT_EQ(with.pixels, without.pixels)
+        << c.degrees << " degrees at " << c.scale << (c.flipX ? ", flipped across" : "")
+        << (c.flipY ? ", flipped over" : "");
+    EXPECT_NE(with.pixels, Image(64, 64).pixels);
+  }
+
+  // An octagon that leaves out visible texels keeps them from being drawn: the copy reads it.
+  Image solid(4, 4, 0xFFFFFFFFu);
+  Octagon centre;
+  for (int d = 0; d < 4; ++d) centre.lo[d] = 1.0f, centre.hi[d] = 2.0f;
+  centre.lo[3] = -0.5f, centre.hi[3] = 0.5f;  // x - y
+  centre.lo[2] = 2.5f, centre.hi[2] = 3.5f;   // x + y
+  Target t;
+  TurnedCopy copy;
+  copy.source = &solid;
+  copy.srcW = 4, copy.srcH = 4;
+  copy.x = 2.0f, copy.y = 2.0f, copy.w = 4.0f, copy.h = 4.0f;
+  copy.pivotX = 4.0f, copy.pivotY = 4.0f;
+  copy.octagon = &centre;
+  drawTurnedCopy(t.view(), copy);
+  EXPECT_EQ(t.img.at(3, 3), 0xFFFFFFFFu);  // texel (1, 1)
+  EXPECT_EQ(t.img.at(2, 2), 0xFF000000u);
+  EXPECT_EQ(t.img.at(5, 5), 0xFF000000u);
+  // A part of the picture is not what its octagon describes: it is drawn whole.
+  Target u;
+  copy.srcW = 3;
+  drawTurnedCopy(u.view(), copy);
+  EXPECT_EQ(u.img.at(2, 2), 0xFFFFFFFFu);
+}
+
 TEST(TurnedCopy, PremultipliesEachColourByItsOpacity) {
   Image straight(3, 1);
   straight.pixels = {0xFFFF8040u, 0x80FF8040u, 0x00FFFFFFu};
