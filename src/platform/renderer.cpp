@@ -15,7 +15,6 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/particle_system.h"
-#include "platform/png_writer.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/turned_copy.h"
@@ -916,24 +915,38 @@ bool Renderer::savePng(const std::string& path) const {
   if (own && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // The offscreen target is the frame itself: save it as it is, without a copy.
     SDL_RenderFlush(impl_->sdl);
+    // PNG wants its bytes in RGBA order, and the encoder would copy the frame to get them:
+    // the frame is put in that order where it lies instead (the next frame clears it anyway).
     SDL_LockSurface(own);
-    bool ok = PngWriter::save(static_cast<const uint32_t*>(own->pixels), own->w, own->h,
-                              own->pitch / 4, false, path);
+    for (int y = 0; y < own->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(own->pixels) +
+                                              size_t(y) * size_t(own->pitch));
+      for (int x = 0; x < own->w; ++x) {
+        uint32_t p = row[x];  // a screen has no holes: every pixel opaque
+        row[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+      }
+    }
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, own->w, own->h, 32,
+                                                           own->pitch, SDL_PIXELFORMAT_RGBA32);
+    bool ok = rgba && IMG_SavePNG(rgba, path.c_str()) == 0;
+    SDL_FreeSurface(rgba);
     SDL_UnlockSurface(own);
-    if (!ok) Log::error("cannot save the screenshot " + path);
+    if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
     return ok;
   }
   Image img = readPixels();
   if (img.width == 0) return false;
-  // A screen has no holes: every pixel opaque.
-  bool ok = PngWriter::save(img.pixels.data(), img.width, img.height, img.width, false, path);
-  if (!ok) Log::error("cannot save the screenshot " + path);
-  return ok;
+  for (auto& p : img.pixels) p |= 0xFF000000u;  // a screen has no holes
+  return savePng(img, path);
 }
 
-bool Renderer::savePng(const Image& img, const std::string& path) {
-  bool ok = PngWriter::save(img.pixels.data(), img.width, img.height, img.width, true, path);
-  if (!ok) Log::error("cannot save the picture " + path);
+bool Renderer::savePng(const Image& image, const std::string& path) {
+  Image img = image;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                      img.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) Log::error("cannot save the picture " + path + ": " + SDL_GetError());
+  SDL_FreeSurface(s);
   return ok;
 }
 
