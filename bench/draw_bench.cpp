@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -119,40 +120,65 @@ std::string freshFolder() {
   return pattern;
 }
 
-// Runs the program to its first drawn frame; returns its peak memory in kilobytes, or -1.
-long firstFrame(const std::string& dir) {
+struct Launch {
+  double seconds = -1.0;  // from the fork to the program's "first frame drawn" line
+  long peakKb = -1;       // of the whole run
+};
+
+// Runs the program to its first drawn frame (and on to its exit, which is not timed).
+Launch firstFrame(const std::string& dir) {
   std::filesystem::remove_all(dir + "/data");
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const auto forked = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
     setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
     std::string data = dir + "/data";
     std::string shot = dir + "/first.png";
     execl(NIMBREL_BINARY, NIMBREL_BINARY, "--headless", "--frames", "1", "--data-dir", data.c_str(),
-          "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+          "--screenshot", shot.c_str(), "--stats", static_cast<char*>(nullptr));
     _exit(127);
   }
+  ::close(out[1]);
+  Launch launch;
+  std::string log;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+    log.append(buf, size_t(n));
+    if (launch.seconds < 0.0 && log.find("first frame drawn") != std::string::npos)
+      launch.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - forked).count();
+  }
+  ::close(out[0]);
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  launch.peakKb = usage.ru_maxrss;
+  return launch;
 }
 
 // Launch to the first drawn frame of the real program, and its peak memory: with the art
-// cache the last start left (warm), or with none (cold, as on a fresh machine).
+// cache the last start left (warm), or with none (cold, as on a fresh machine). The time ends
+// when the frame is drawn, before the screenshot is saved and the program leaves.
 void startup(benchmark::State& state, bool warm) {
   std::string dir = freshFolder();
   if (dir.empty()) return state.SkipWithError("no temporary folder");
   if (warm) firstFrame(dir);
   long peakKb = 0;
   for (auto _ : state) {
-    if (!warm) {
-      state.PauseTiming();
-      std::filesystem::remove_all(dir + "/cache");
-      state.ResumeTiming();
+    if (!warm) std::filesystem::remove_all(dir + "/cache");
+    Launch l = firstFrame(dir);
+    if (l.seconds < 0.0 || l.peakKb < 0) {
+      state.SkipWithError("the program failed or drew no frame");
+      break;
     }
-    long kb = firstFrame(dir);
-    if (kb < 0) state.SkipWithError("the program failed");
-    peakKb = std::max(peakKb, kb);
+    state.SetIterationTime(l.seconds);
+    peakKb = std::max(peakKb, l.peakKb);
   }
   state.counters["peak_MB"] = double(peakKb) / 1024.0;
   std::filesystem::remove_all(dir);
@@ -169,8 +195,14 @@ BENCHMARK(BM_DrawSpritesThroughTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSpritesBareSdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTurnedEnemiesThroughTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTurnedEnemiesBareSdl)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToFirstDrawnFrameWarmCache)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupToFirstDrawnFrameNoCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToFirstDrawnFrameWarmCache)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK(BM_StartupToFirstDrawnFrameNoCache)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace nimbrel

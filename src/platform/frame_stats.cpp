@@ -1,10 +1,30 @@
 #include "platform/frame_stats.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/log.h"
+
 namespace nimbrel::platform {
+
+namespace {
+// Taken while the program's statics are set up, as early as the program itself can look.
+const std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
+}  // namespace
+
+void FrameStats::addDrawing(double seconds) {
+  if (firstFrameMs_ < 0.0) {
+    firstFrameMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch)
+            .count();
+    char text[64];
+    std::snprintf(text, sizeof text, "first frame drawn, %.1f ms after the launch", firstFrameMs_);
+    Log::info(text);
+  }
+  pendingDrawing_ += seconds;
+}
 
 void FrameStats::record(double frameSeconds) {
   frames_.push_back(float(frameSeconds));
@@ -27,12 +47,13 @@ double FrameStats::percentileMs(double p) const {
 }
 
 std::string FrameStats::summary(size_t peakBytes) const {
-  char text[320];
+  char text[400];
   std::snprintf(text, sizeof text,
-                "frames: %zu\nframe time: median %.2f ms, 99th percentile %.2f ms\n"
+                "frames: %zu\nfirst frame drawn: %.1f ms after the launch\n"
+                "frame time: median %.2f ms, 99th percentile %.2f ms\n"
                 "drawing: %.1f %% of frame time\npeak memory: %.1f MB\nrenderer: %s\n",
-                frames_.size(), medianMs(), p99Ms(), drawShare() * 100.0,
-                double(peakBytes) / (1024.0 * 1024.0), renderer_.c_str());
+                frames_.size(), std::max(0.0, firstFrameMs_), medianMs(), p99Ms(),
+                drawShare() * 100.0, double(peakBytes) / (1024.0 * 1024.0), renderer_.c_str());
   return text;
 }
 

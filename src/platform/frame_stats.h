@@ -9,8 +9,9 @@ namespace nimbrel::platform {
 /// Frame times of a run, for the summary a player on a slow machine can send us.
 class FrameStats {
  public:
-  /// Time spent drawing within the frame under way, in seconds.
-  void addDrawing(double seconds) { pendingDrawing_ += seconds; }
+  /// Time spent drawing within the frame under way, in seconds. The first drawing ends the
+  /// start-up: it is logged at once ("first frame drawn"), with the time since the launch.
+  void addDrawing(double seconds);
   /// Ends a frame of the given real time; the drawing added since the last frame is its part.
   void record(double frameSeconds);
   /// The renderer that drew the frames, as the backend names it.
@@ -21,6 +22,9 @@ class FrameStats {
   double medianMs() const { return percentileMs(0.5); }
   /// The frame time 99 in 100 frames stay within (nearest rank), in milliseconds.
   double p99Ms() const { return percentileMs(0.99); }
+  /// Milliseconds from the launch (this program's static set-up, which follows the loading
+  /// of its libraries) to the end of the first drawing; negative before it.
+  double firstFrameMs() const { return firstFrameMs_; }
   /// Drawing's share of all frame time, 0 to 1.
   double drawShare() const;
   /// The lines printed at exit, peak memory included.
@@ -33,6 +37,7 @@ class FrameStats {
   double total_ = 0.0;
   double drawing_ = 0.0;
   double pendingDrawing_ = 0.0;
+  double firstFrameMs_ = -1.0;
   std::string renderer_ = "none";
 };
 

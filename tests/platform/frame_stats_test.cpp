@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
+
 namespace nimbrel::platform {
 namespace {
 
@@ -44,12 +46,30 @@ TEST(FrameStats, DrawingShareWeighsFramesByTheirLength) {
   EXPECT_NEAR(s.drawShare(), 0.020 / 0.060, 1e-9);
 }
 
+// The first drawing is the end of the start-up, told at once (a benchmark waits for the line)
+// and only once.
+TEST(FrameStats, TheFirstDrawingIsLoggedOnceWithTheTimeSinceTheLaunch) {
+  Log::Capture log;
+  FrameStats s;
+  EXPECT_LT(s.firstFrameMs(), 0.0);
+  s.addDrawing(0.004);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("first frame drawn")) << log.lines()[0];
+  const double first = s.firstFrameMs();
+  EXPECT_GT(first, 0.0);
+  s.record(0.016);
+  s.addDrawing(0.004);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(s.firstFrameMs(), first);
+}
+
 TEST(FrameStats, SummaryNamesEveryFigure) {
   FrameStats s;
   s.setRenderer("software");
   s.addDrawing(0.010);
   s.record(0.020);
   std::string text = s.summary(size_t(38.5 * 1024 * 1024));
+  EXPECT_NE(text.find("first frame drawn: "), std::string::npos) << text;
   EXPECT_NE(text.find("median 20.00 ms, 99th percentile 20.00 ms"), std::string::npos) << text;
   EXPECT_NE(text.find("drawing: 50.0 %"), std::string::npos) << text;
   EXPECT_NE(text.find("peak memory: 38.5 MB"), std::string::npos) << text;
