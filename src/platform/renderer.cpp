@@ -288,9 +288,16 @@ struct Renderer::Impl {
             float angle = 0.0f, const SDL_FPoint* center = nullptr,
             SDL_RendererFlip flip = SDL_FLIP_NONE) {
     SDL_Color c = toSdl(tint);
-    if (software && !(sdlCopies(t, src, dst, angle, flip) && softwareTexture(t))) {
-      copyTurned(t, src, dst, c, angle, center, flip);
-      return;
+    if (software) {
+      // SDL tints a blit through its slowest blitter, a texel at a time: tinted copies at
+      // their own size (the enemies' labels) are ours, placed where SDL would put them.
+      const Upright upright = uprightCopy(t, src, dst, angle, flip);
+      const bool tinted = (c.r & c.g & c.b & c.a) != 255;
+      if (upright == Upright::OwnSize && tinted && t.pixels) return copyInPlace(t, src, dst, c);
+      if (upright == Upright::No || !softwareTexture(t)) {
+        copyTurned(t, src, dst, c, angle, center, flip);
+        return;
+      }
     }
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
@@ -299,14 +306,35 @@ struct Renderer::Impl {
 
   // SDL's own blitter is the quicker for upright copies at their own size, and its linear
   // scaling the smoother for upright ones made larger: those keep to it.
-  bool sdlCopies(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, float angle,
-                 SDL_RendererFlip flip) const {
-    if (angle != 0.0f || flip != SDL_FLIP_NONE) return false;
+  enum class Upright { No, OwnSize, Larger };
+  Upright uprightCopy(const Cached& t, const SDL_Rect* src, const SDL_FRect& dst, float angle,
+                      SDL_RendererFlip flip) const {
+    if (angle != 0.0f || flip != SDL_FLIP_NONE) return Upright::No;
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(sdl, &sx, &sy);
     float w = float(src ? src->w : t.w), h = float(src ? src->h : t.h);
-    bool own = std::fabs(dst.w * sx - w) < 0.01f && std::fabs(dst.h * sy - h) < 0.01f;
-    return own || dst.w * sx > w + 0.5f || dst.h * sy > h + 0.5f;
+    if (std::fabs(dst.w * sx - w) < 0.01f && std::fabs(dst.h * sy - h) < 0.01f)
+      return Upright::OwnSize;
+    return dst.w * sx > w + 0.5f || dst.h * sy > h + 0.5f ? Upright::Larger : Upright::No;
+  }
+
+  // An upright copy at its own size through our own blend, at the whole pixel SDL's blitter
+  // would start it at: the output position cut towards zero.
+  void copyInPlace(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
+    OwnTarget own;
+    if (!writableTarget(own)) return;
+    const SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+    const float x = own.offsetX + dst.x * own.scaleX, y = own.offsetY + dst.y * own.scaleY;
+    if (!(std::fabs(x) < 1e6f && std::fabs(y) < 1e6f)) return;
+    TurnedCopy copy;
+    copy.source = &t.pixels->image;
+    copy.octagon = &t.pixels->octagon;
+    copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
+    copy.x = float(int(x)), copy.y = float(int(y)), copy.w = float(part.w), copy.h = float(part.h);
+    copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
+    SDL_LockSurface(own.surface);
+    drawTurnedCopy(own.target, copy);
+    SDL_UnlockSurface(own.surface);
   }
 
   bool softwareTexture(Cached& t) {

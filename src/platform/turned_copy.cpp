@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nimbrel::platform {
 
 namespace {
@@ -111,11 +115,56 @@ struct Walk {
   }
 };
 
+#if defined(__SSE2__)
+// The sums of scalePair in 16-bit lanes, eight channels at a time: x = c * k + 128, then
+// (x + (x >> 8)) >> 8, which stays below 2^16.
+inline __m128i scaleLanes(__m128i channels, __m128i k) {
+  __m128i x = _mm_add_epi16(_mm_mullo_epi16(channels, k), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// "over" for four pixels: the same sums, but SSE2 has no 32-bit multiply, so the channels are
+// spread to 16-bit lanes and each pixel's 255 - alpha to its four lanes.
+inline __m128i overFour(__m128i dst, __m128i src) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i k = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+  k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+  __m128i lo = scaleLanes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(k, k));
+  __m128i hi = scaleLanes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(k, k));
+  return _mm_add_epi32(src, _mm_packus_epi16(lo, hi));
+}
+
+// The tint for four pixels; its factors stand in a pixel's lane order (b, g, r, a).
+inline __m128i tintFour(__m128i p, __m128i factors) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lo = scaleLanes(_mm_unpacklo_epi8(p, zero), factors);
+  __m128i hi = scaleLanes(_mm_unpackhi_epi8(p, zero), factors);
+  return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// Blends n texels over the pixels, each after the tint when there is one.
+void blendOver(uint32_t* out, const uint32_t* texels, int n, const Tint* tint) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i factors =
+      tint ? _mm_set_epi16(short(tint->a), short(tint->r), short(tint->g), short(tint->b),
+                           short(tint->a), short(tint->r), short(tint->g), short(tint->b))
+           : _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+    if (tint) src = tintFour(src, factors);
+    __m128i* at = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(at, overFour(_mm_loadu_si128(at), src));
+  }
+#endif
+  for (; i < n; ++i) out[i] = over(out[i], tint ? (*tint)(texels[i]) : texels[i]);
+}
+
 // Pixels gathered a batch at a time: reading the texels apart from blending them leaves the
-// blend a plain loop over two arrays, which the compiler does several pixels a step.
+// blend a plain loop over two arrays, done several pixels a step.
 constexpr int kBatch = 64;
 
-template <bool kTinted>
 void blendRow(uint32_t* row, const uint32_t* base, size_t stride, int lo, int hi, const Walk& w,
               const Tint* tint) {
   int64_t u = w.u + w.su * lo, v = w.v + w.sv * lo;
@@ -124,10 +173,7 @@ void blendRow(uint32_t* row, const uint32_t* base, size_t stride, int lo, int hi
     const int n = std::min(kBatch, hi - from);
     for (int i = 0; i < n; ++i, u += w.su, v += w.sv)
       texels[i] = base[size_t(v >> 16) * stride + size_t(u >> 16)];
-    if constexpr (kTinted)
-      for (int i = 0; i < n; ++i) texels[i] = (*tint)(texels[i]);
-    uint32_t* out = row + from;
-    for (int i = 0; i < n; ++i) out[i] = over(out[i], texels[i]);
+    blendOver(row + from, texels, n, tint);
   }
 }
 
@@ -145,17 +191,13 @@ void drawRow(uint32_t* row, const Image& img, const TurnedCopy& c, int lo, int h
   if (lo >= hi) return;
   // No branch on the texel's opacity: edges of turned pictures would mispredict it half the
   // time, and "over" leaves the pixel as it was for a clear texel anyway.
-  if (w.su == 65536 && w.sv == 0 && !tint) {
-    // Upright at its own size: one source row, read straight along; simple enough for the
-    // compiler to do several pixels a step.
+  if (w.su == 65536 && w.sv == 0) {
+    // Upright at its own size: one source row, read straight along.
     const uint32_t* src = base + size_t(w.v >> 16) * stride + size_t((w.u + w.su * lo) >> 16);
-    for (int i = lo; i < hi; ++i) row[i] = over(row[i], src[i - lo]);
+    blendOver(row + lo, src, hi - lo, tint);
     return;
   }
-  if (tint)
-    blendRow<true>(row, base, stride, lo, hi, w, tint);
-  else
-    blendRow<false>(row, base, stride, lo, hi, w, nullptr);
+  blendRow(row, base, stride, lo, hi, w, tint);
 }
 
 // Bounds of u, v, u + v and u - v: the octagon's directions.

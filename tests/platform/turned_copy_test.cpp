@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -85,6 +86,53 @@ TEST(TurnedCopy, ScalesBlendsTintsAndKeepsToTheClip) {
   copy.tintR = 255, copy.tintG = 0, copy.tintB = 0, copy.tintA = 128;
   drawTurnedCopy(u.view(), copy);
   EXPECT_EQ(u.img.at(3, 3), 0xFF800000u);
+}
+
+// Every pixel of a long row, many of them a step at a time and the rest one by one, gets
+// round(dst * (255 - alpha) / 255) + texel in each channel, after the tint's round(c * k / 255).
+TEST(TurnedCopy, BlendsEveryPixelOfALongRowWithTheSameRoundedSums) {
+  constexpr int kWide = 37;
+  Image src(kWide, 1);
+  for (int x = 0; x < kWide; ++x) {
+    const uint32_t a = uint32_t(x * 7 % 256), c = a * uint32_t(x % 5) / 4;  // premultiplied
+    src.pixels[size_t(x)] = a << 24 | c << 16 | (a - c) << 8 | a / 2;
+  }
+  auto round255 = [](uint32_t a, uint32_t b) { return uint32_t(std::lround(a * b / 255.0)); };
+  struct Case {
+    std::string name;
+    float degrees;  // a turn reads texels one by one, upright along the row
+    uint8_t r, g, b, a;
+  };
+  const std::vector<Case> cases = {{"upright", 0.0f, 255, 255, 255, 255},
+                                   {"upright, tinted", 0.0f, 200, 90, 255, 170},
+                                   {"half turn", 180.0f, 255, 255, 255, 255},
+                                   {"half turn, tinted", 180.0f, 30, 255, 140, 220}};
+  for (const Case& c : cases) {
+    Image dst(kWide, 1);
+    for (int x = 0; x < kWide; ++x) dst.pixels[size_t(x)] = uint32_t(x) * 0x9E3779B1u | 0xFF000000u;
+    const Image before = dst;
+    TurnedCopy copy;
+    copy.source = &src;
+    copy.srcW = kWide, copy.srcH = 1;
+    copy.w = float(kWide), copy.h = 1.0f;
+    copy.pivotX = float(kWide) * 0.5f, copy.pivotY = 0.5f;
+    copy.degrees = c.degrees;
+    copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
+    drawTurnedCopy({dst.pixels.data(), kWide, 1, kWide, 0, 0, kWide, 1}, copy);
+    const uint32_t k[4] = {round255(c.b, c.a), round255(c.g, c.a), round255(c.r, c.a), c.a};
+    for (int x = 0; x < kWide; ++x) {
+      const uint32_t texel = src.pixels[size_t(c.degrees == 0.0f ? x : kWide - 1 - x)];
+      uint32_t tinted = 0;
+      for (int ch = 0; ch < 4; ++ch)
+        tinted |= round255((texel >> (8 * ch)) & 255, k[ch]) << (8 * ch);
+      uint32_t want = 0;
+      for (int ch = 0; ch < 4; ++ch) {
+        const uint32_t d = (before.pixels[size_t(x)] >> (8 * ch)) & 255;
+        want |= (((tinted >> (8 * ch)) & 255) + round255(d, 255 - (tinted >> 24))) << (8 * ch);
+      }
+      EXPECT_EQ(dst.pixels[size_t(x)], want) << c.name << " at " << x;
+    }
+  }
 }
 
 TEST(TurnedCopy, DrawsNothingForRectanglesOutOfAllReason) {
