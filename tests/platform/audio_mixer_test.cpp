@@ -262,13 +262,30 @@ TEST(AudioDevice, FallsBackToSilenceWithOneInfoLine) {
   EXPECT_TRUE(mixer.start(*toneClip("tone", 0.1f), 1.0f, false, AudioMixerGroup::Sound));
 }
 
-// SDL's disk driver writes the mixed stream to a file at the pace of a real device.
+// The SDL device on SDL's disk driver, which writes the mixed stream to a file of the test's
+// own at the pace of a real device.
+struct DiskAudio {
+  nimbrel::testing::TempDir folder{"nimbrel-disk-audio"};
+  std::string path = folder.file("out.raw");
+  ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv file{"SDL_DISKAUDIOFILE", path};
+  std::unique_ptr<AudioDevice> device = openAudioDevice();
+
+  /// Closes the output, which flushes the file, and reads it: floats, as the mix is summed
+  /// unclipped and then limited.
+  std::vector<float> output() {
+    device.reset();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+  }
+};
+
 TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
-  const nimbrel::testing::TempDir folder("nimbrel-disk-audio");
-  const std::string path = folder.file("mixed.raw");
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", path);
-  auto device = openAudioDevice();
+  DiskAudio disk;
+  auto& device = disk.device;
   if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
   {
     AudioMixer mixer(*device);
@@ -287,13 +304,7 @@ TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
     EXPECT_TRUE(mixer.isPlaying(loop)) << "a loop outlasts its clip";
     mixer.stop(loop);
   }
-  device.reset();  // closes the output and flushes the file
-
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The output is floats: the mix is summed unclipped, then limited.
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  const std::vector<float> samples = disk.output();
   float peak = 0.0f;
   size_t sounding = 0;
   for (float s : samples) {
@@ -309,11 +320,8 @@ TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
 // A loop is its clip over and over, sample for sample, in both ears at its gain (under the
 // master bus's headroom); silenced, it runs on without a sound until stopped.
 TEST(SdlAudioDevice, ALoopRepeatsItsClipExactlyAtItsGainUntilSilenced) {
-  const nimbrel::testing::TempDir folder("nimbrel-disk-audio-loop");
-  const std::string path = folder.file("loop.raw");
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", path);
-  auto device = openAudioDevice();
+  DiskAudio disk;
+  auto& device = disk.device;
   if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
   // A rising ramp shows where each pass begins and ends; no sample of it is 0.
   std::vector<int16_t> ramp(1000);
@@ -327,12 +335,7 @@ TEST(SdlAudioDevice, ALoopRepeatsItsClipExactlyAtItsGainUntilSilenced) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(device->isPlaying(loop));
   device->stop(loop);
-  device.reset();
-
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> out(bytes.size() / sizeof(float));
-  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+  const std::vector<float> out = disk.output();
   size_t first = 0;
   while (first < out.size() && out[first] == 0.0f) ++first;
   ASSERT_EQ(first % 2, 0u) << "the loop starts on a frame";
@@ -353,11 +356,8 @@ TEST(SdlAudioDevice, ALoopRepeatsItsClipExactlyAtItsGainUntilSilenced) {
 // Two dozen full-scale sounds at once, as a busy battle's explosions: the output stays under
 // full scale, with not one sample clipped, and is still loud.
 TEST(SdlAudioDevice, ManyLoudSoundsTogetherNeverReachFullScale) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("nimbrel-disk-audio-loud-" + std::to_string(::getpid()) + ".raw");
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
-  auto device = openAudioDevice();
+  DiskAudio disk;
+  auto& device = disk.device;
   if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
   {
     AudioMixer mixer(*device);
@@ -367,12 +367,7 @@ TEST(SdlAudioDevice, ManyLoudSoundsTogetherNeverReachFullScale) {
       voices.push_back(mixer.start(*clip, 1.0f, false, AudioMixerGroup::Sound));
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
   }
-  device.reset();
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  const std::vector<float> samples = disk.output();
   float peak = 0.0f;
   size_t clipped = 0;
   for (float s : samples) {
