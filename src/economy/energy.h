@@ -17,6 +17,8 @@ class Energy : public platform::Component {
  public:
   static constexpr int32_t MAX_ENERGY = 100;
   static constexpr int32_t ENERGY_REFRESH_TIME = 120;
+  /// What one battle costs.
+  static constexpr int32_t BATTLE_COST = 2;
 
   platform::Ref<platform::UIText> energyField;
   /// The countdown display, shown while energy is below the maximum.

@@ -112,7 +112,7 @@ void App::onHub() {
 }
 
 platform::Routine App::playClickCo() {
-  if (!Energy::I || !Energy::I->trySubtract(2)) {
+  if (!Energy::I || !Energy::I->trySubtract(Energy::BATTLE_COST)) {
     platform::Log::info("Not enough enegry!");
     AudioController::play(SoundType::EnergyLuck);
     if (auto* h = platform::haptics()) h->play(platform::HapticPattern::Failure);

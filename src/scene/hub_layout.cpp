@@ -210,8 +210,8 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
         "PLAY", 80.0f, Color::rgba8(60, 30, 0));
   image(&play->gameObject(), "Cost", Place::at({1.0f, 0.5f}, -110.0f, 0.0f, 60.0f, 60.0f),
         art().energyIcon);
-  label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f), "2",
-        50.0f, Color::rgba8(60, 30, 0));
+  label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f),
+        std::to_string(Energy::BATTLE_COST), 50.0f, Color::rgba8(60, 30, 0));
   roots.mainCanvas = hub;
 
   GameObject* cardCanvas = canvas(scene, "CardCanvas", kCardOrder);

@@ -17,7 +17,6 @@ namespace nimbrel {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr int32_t kBattleCost = 2;
 // An enemy's jitter is a whole number from -3 to 4: half a coin on average.
 constexpr double kMeanJitter = 0.5;
 constexpr int64_t kProgressEvery = 2000;
@@ -79,10 +78,10 @@ bool EconomySimulator::done() const {
 void EconomySimulator::playSitting() {
   for (int32_t b = 0; b < settings_.battlesPerSitting && !done(); ++b) {
     // Out of energy, the player waits in the hub for the next two units.
-    if (energy_ < kBattleCost) {
-      const double wait = (kBattleCost - energy_) * Energy::ENERGY_REFRESH_TIME;
+    if (energy_ < Energy::BATTLE_COST) {
+      const double wait = (Energy::BATTLE_COST - energy_) * Energy::ENERGY_REFRESH_TIME;
       now_.clock += wait;
-      energy_ = kBattleCost;
+      energy_ = Energy::BATTLE_COST;
     }
     playBattle();
     buy();
@@ -100,7 +99,7 @@ void EconomySimulator::playBattle() {
   now_.clock += seconds;
   now_.playSeconds += seconds;
   energy_ = std::min<double>(Energy::MAX_ENERGY,
-                             energy_ - kBattleCost + seconds / Energy::ENERGY_REFRESH_TIME);
+                             energy_ - Energy::BATTLE_COST + seconds / Energy::ENERGY_REFRESH_TIME);
   progress_ += p;
   while (progress_ >= 1.0 && level_ < Level::MAX_LEVEL) {
     progress_ -= 1.0;
