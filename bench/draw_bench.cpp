@@ -66,7 +66,7 @@ Workload balls() {
 
 // As many enemies as the heaviest battle holds, each turned its own way.
 Workload enemies() {
-  return {*content::enemySheet(0)[3]->image, content::kEnemyPixelsPerUnit, 150, true};
+  return {*content::enemySheet(0)[3]->image(), content::kEnemyPixelsPerUnit, 150, true};
 }
 
 void throughTheEngine(benchmark::State& state, const Workload& w) {

@@ -14,7 +14,7 @@ float clampGain(float g) {
 AudioDevice::AudioDevice(int32_t channels) : channels_(size_t(std::max(channels, 1))) {}
 
 AudioVoice AudioDevice::start(const AudioClip& clip, float gain, bool loop) {
-  if (clip.samples.empty()) return {};
+  if (clip.samples().empty()) return {};
   reap();
   int32_t ch = freeChannel();
   if (ch < 0) return {};

@@ -63,9 +63,9 @@ void packSprites(const std::vector<SpritePtr>& sprites, ByteSink& out) {
   for (const SpritePtr& s : sprites) {
     w.text(s->name);
     w.put(&s->pixelsPerUnit, sizeof s->pixelsPerUnit);
-    w.u32(uint32_t(s->image->width));
-    w.u32(uint32_t(s->image->height));
-    w.put(s->image->pixels.data(), s->image->pixels.size() * 4);
+    w.u32(uint32_t(s->image()->width));
+    w.u32(uint32_t(s->image()->height));
+    w.put(s->image()->pixels.data(), s->image()->pixels.size() * 4);
   }
 }
 
@@ -99,8 +99,8 @@ void packClips(const std::vector<AudioClipPtr>& clips, ByteSink& out) {
   w.u32(uint32_t(clips.size()));
   for (const AudioClipPtr& c : clips) {
     w.text(c->name);
-    w.u32(uint32_t(c->samples.size()));
-    w.put(c->samples.data(), c->samples.size() * 2);
+    w.u32(uint32_t(c->samples().size()));
+    w.put(c->samples().data(), c->samples().size() * 2);
   }
 }
 

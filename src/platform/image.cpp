@@ -32,13 +32,29 @@ void Image::blend(int x, int y, const Color& c) {
   at(x, y) = pack(out);
 }
 
-std::shared_ptr<Sprite> Sprite::make(std::string name, Image image, float pixelsPerUnit) {
+namespace {
+uint64_t nextSpriteId() {
   static std::atomic<uint64_t> next{1};
+  return next++;
+}
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::make(std::string name, Image image, float pixelsPerUnit) {
   auto s = std::make_shared<Sprite>();
   s->name = std::move(name);
-  s->image = std::make_shared<const Image>(std::move(image));
+  s->image_ = std::make_shared<const Image>(std::move(image));
   s->pixelsPerUnit = pixelsPerUnit;
-  s->id = next++;
+  s->id = nextSpriteId();
+  return s;
+}
+
+std::shared_ptr<Sprite> Sprite::later(std::string name, float pixelsPerUnit,
+                                      std::function<Picture()> make) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  s->later_ = std::make_shared<const MadeOnce<Picture>>(std::move(make));
+  s->pixelsPerUnit = pixelsPerUnit;
+  s->id = nextSpriteId();
   return s;
 }
 

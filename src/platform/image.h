@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/made_once.h"
 #include "platform/math.h"
 
 namespace nimbrel::platform {
@@ -27,17 +29,32 @@ struct Image {
 };
 
 /// An image shown in the world or the UI: the picture and how many pixels make one world unit.
-struct Sprite {
+/// A sprite made later() makes its picture the first time it is asked for, so that art nobody
+/// shows is never made or held.
+class Sprite {
+ public:
+  using Picture = std::shared_ptr<const Image>;
+
   std::string name;
-  std::shared_ptr<const Image> image;
   float pixelsPerUnit = 100.0f;
   /// Stable id for caches of drawn textures.
   uint64_t id = 0;
 
   /// Makes a sprite with a fresh id.
   static std::shared_ptr<Sprite> make(std::string name, Image image, float pixelsPerUnit = 100.0f);
-  float worldWidth() const { return image ? image->width / pixelsPerUnit : 0.0f; }
-  float worldHeight() const { return image ? image->height / pixelsPerUnit : 0.0f; }
+  /// A sprite with a fresh id whose picture make gives on first use.
+  static std::shared_ptr<Sprite> later(std::string name, float pixelsPerUnit,
+                                       std::function<Picture()> make);
+  /// The picture, made now if it is made later and nobody asked before.
+  const Picture& image() const { return later_ ? later_->get() : image_; }
+  /// Whether the picture is there without making it.
+  bool made() const { return !later_ || later_->made(); }
+  float worldWidth() const { return image() ? image()->width / pixelsPerUnit : 0.0f; }
+  float worldHeight() const { return image() ? image()->height / pixelsPerUnit : 0.0f; }
+
+ private:
+  Picture image_;
+  std::shared_ptr<const MadeOnce<Picture>> later_;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -197,19 +197,19 @@ struct Renderer::Impl {
   }
 
   Cached* spriteTexture(const Sprite& s, bool silhouette) {
-    if (!s.image || s.image->width <= 0 || s.image->height <= 0) return nullptr;
+    if (!s.image() || s.image()->width <= 0 || s.image()->height <= 0) return nullptr;
     auto& cache = silhouette ? flashes : sprites;
     Cached& c = cache[s.id];
-    if (c.source != s.image.get()) {  // new, or the sprite's picture was replaced
+    if (c.source != s.image().get()) {  // new, or the sprite's picture was replaced
       if (c.texture) SDL_DestroyTexture(c.texture);
-      c = {nullptr, s.image.get(), s.image->width, s.image->height, 0, {}, {}, {}};
+      c = {nullptr, s.image().get(), s.image()->width, s.image()->height, 0, {}, {}, {}};
       // Software copies read the pixels themselves; a texture is made only for pictures
       // shown upright at their own size, where SDL's blitter is quicker.
       if (software) {
-        c.straight = silhouette ? whiteOf(*s.image) : s.image;
+        c.straight = silhouette ? whiteOf(*s.image()) : s.image();
         c.pixels = forCopies(*c.straight);
       } else {
-        c.texture = upload(*s.image, silhouette);
+        c.texture = upload(*s.image(), silhouette);
       }
     }
     c.used = frame;

@@ -127,8 +127,8 @@ class SdlAudioDevice final : public AudioDevice {
   // A loop plays from its clip's own samples, kept alive while it plays; only a clip that no
   // shared pointer holds is copied.
   static std::shared_ptr<const std::vector<int16_t>> loopSamples(const AudioClip& clip) {
-    if (auto owner = clip.weak_from_this().lock()) return {owner, &owner->samples};
-    return std::make_shared<const std::vector<int16_t>>(clip.samples);
+    if (auto owner = clip.weak_from_this().lock()) return {owner, &owner->samples()};
+    return std::make_shared<const std::vector<int16_t>>(clip.samples());
   }
 
   // Each clip is converted once, on its first play.
@@ -149,14 +149,14 @@ class SdlAudioDevice final : public AudioDevice {
     SDL_AudioCVT cvt;
     int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format_,
                                  Uint8(outChannels_), frequency_);
-    size_t bytes = clip.samples.size() * sizeof(int16_t);
+    size_t bytes = clip.samples().size() * sizeof(int16_t);
     size_t mult = need > 0 ? size_t(cvt.len_mult) : 1;
     if (need < 0 || bytes > size_t(INT_MAX) / mult) {
       Log::warning("Audio: cannot convert " + clip.name + ": " + SDL_GetError());
       return false;
     }
     out.resize(bytes * mult);
-    std::memcpy(out.data(), clip.samples.data(), bytes);
+    std::memcpy(out.data(), clip.samples().data(), bytes);
     if (need == 0) return true;
     cvt.buf = out.data();
     cvt.len = int(bytes);

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
-#include <type_traits>
 
 #include "platform/content_cache.h"
 #include "platform/content_pack.h"
+#include "platform/made_once.h"
 #include "platform/memory_use.h"
 #include "platform/tasks.h"
 #include "scene/art_version.h"
@@ -79,15 +81,37 @@ std::vector<platform::SpritePtr> makeSingles() {
   return out;
 }
 
-std::vector<platform::SpritePtr> makeEnemySheets() {
-  std::array<std::future<std::vector<platform::SpritePtr>>, content::kEnemyKinds> sheets;
-  for (int k = 0; k < content::kEnemyKinds; ++k)
-    sheets[size_t(k)] = platform::startTask(content::enemySheet, k);
-  std::vector<platform::SpritePtr> all;
-  for (auto& f : sheets)
-    for (auto& s : f.get()) all.push_back(s);
-  return all;
-}
+// How the cache keeps each kind of art.
+template <typename T>
+struct Kept;
+template <>
+struct Kept<platform::SpritePtr> {
+  using Item = platform::Sprite::Picture;
+  static Item item(const platform::SpritePtr& s) { return s->image(); }
+  static platform::SpritePtr later(const platform::SpritePtr& like, std::function<Item()> get) {
+    return platform::Sprite::later(like->name, like->pixelsPerUnit, std::move(get));
+  }
+  static auto unpack(const std::vector<uint8_t>& b) { return platform::unpackSprites(b); }
+  static void pack(const std::vector<platform::SpritePtr>& v, platform::ByteSink& sink) {
+    platform::packSprites(v, sink);
+  }
+};
+template <>
+struct Kept<platform::AudioClipPtr> {
+  using Item = std::shared_ptr<const platform::AudioClip::Samples>;
+  static Item item(const platform::AudioClipPtr& c) {
+    // The clip stays alive as long as its samples do.
+    return {c, &c->samples()};
+  }
+  static platform::AudioClipPtr later(const platform::AudioClipPtr& like,
+                                      std::function<Item()> get) {
+    return platform::AudioClip::later(like->name, std::move(get));
+  }
+  static auto unpack(const std::vector<uint8_t>& b) { return platform::unpackClips(b); }
+  static void pack(const std::vector<platform::AudioClipPtr>& v, platform::ByteSink& sink) {
+    platform::packClips(v, sink);
+  }
+};
 
 // One group of the art, read from the cache when it is there and whole, else made; either on
 // a thread of its own, beside the other groups. What was made is kept for the next start.
@@ -99,7 +123,7 @@ class Group {
       : cache_(cache), name_(std::move(name)), task_(platform::startTask([this, make, count] {
           Result r;
           if (auto bytes = cache_.read(name_)) {
-            if (auto kept = unpack(*bytes); kept && kept->size() == count) {
+            if (auto kept = Kept<T>::unpack(*bytes); kept && kept->size() == count) {
               r.items = std::move(*kept);
               return r;
             }
@@ -111,7 +135,8 @@ class Group {
   std::vector<T> get() {
     Result r = task_.get();
     // Written from the pictures and sounds themselves: no packed copy of them is ever whole.
-    if (r.made) cache_.write(name_, [&](platform::ByteSink& sink) { pack(r.items, sink); });
+    if (r.made)
+      cache_.write(name_, [&](platform::ByteSink& sink) { Kept<T>::pack(r.items, sink); });
     return std::move(r.items);
   }
 
@@ -120,18 +145,6 @@ class Group {
     std::vector<T> items;
     bool made = false;
   };
-  static auto unpack(const std::vector<uint8_t>& b) {
-    if constexpr (std::is_same_v<T, platform::SpritePtr>)
-      return platform::unpackSprites(b);
-    else
-      return platform::unpackClips(b);
-  }
-  static void pack(const std::vector<T>& v, platform::ByteSink& sink) {
-    if constexpr (std::is_same_v<T, platform::SpritePtr>)
-      platform::packSprites(v, sink);
-    else
-      platform::packClips(v, sink);
-  }
 
   const platform::ContentCache& cache_;
   std::string name_;
@@ -139,7 +152,42 @@ class Group {
 };
 
 using Pictures = Group<platform::SpritePtr>;
-using Sounds = Group<platform::AudioClipPtr>;
+
+// Art that waits for its first use: fresh (the generators' own, not yet made) stands behind
+// what is returned, which reads the cache entry when first used, or else makes fresh and keeps
+// it there. What nobody shows or plays is never made, read or held.
+template <typename T>
+std::vector<T> keptLater(const platform::ContentCache& cache, std::string entry,
+                         std::vector<T> fresh) {
+  using Items = std::vector<typename Kept<T>::Item>;
+  const size_t count = fresh.size();
+  auto group =
+      std::make_shared<const platform::MadeOnce<Items>>([cache, entry = std::move(entry), fresh]() {
+        Items out;
+        if (auto bytes = cache.read(entry)) {
+          if (auto kept = Kept<T>::unpack(*bytes); kept && kept->size() == fresh.size()) {
+            for (const T& k : *kept) out.push_back(Kept<T>::item(k));
+            return out;
+          }
+        }
+        cache.write(entry, [&](platform::ByteSink& sink) { Kept<T>::pack(fresh, sink); });
+        for (const T& f : fresh) out.push_back(Kept<T>::item(f));
+        return out;
+      });
+  std::vector<T> shown;
+  for (size_t i = 0; i < count; ++i)
+    shown.push_back(Kept<T>::later(fresh[i], [group, i] { return group->get()[i]; }));
+  return shown;
+}
+
+// Each of the items in an entry of its own, named after the item.
+template <typename T>
+std::vector<T> eachKeptLater(const platform::ContentCache& cache, const std::string& prefix,
+                             const std::vector<T>& fresh) {
+  std::vector<T> out;
+  for (const T& f : fresh) out.push_back(keptLater(cache, prefix + f->name, std::vector<T>{f})[0]);
+  return out;
+}
 
 Art makeArt() {
   namespace c = content;
@@ -147,27 +195,21 @@ Art makeArt() {
   // Art made on many threads at once would otherwise leave each thread's freed memory held.
   platform::useOneAllocatorPool();
   Art a;
-  Pictures skins(cache, "hero_skins", c::heroSkins, size_t(c::kHeroSkinCount));
-  Sounds sounds(cache, "sounds", c::soundEffects, size_t(c::kSoundEffectCount));
-  Sounds music(cache, "music", c::musicTracks, size_t(c::kMusicTrackCount));
-  Pictures sheets(cache, "enemy_sheets", makeEnemySheets,
-                  size_t(c::kEnemyKinds * c::kEnemySheetSize));
+  // What every screen shows is there before the first frame; the rest waits for its first use.
   Pictures bullets(cache, "hero_bullets", c::bulletSprites, 5);
   Pictures small(cache, "small_art", makeSingles, singles(a).size());
+  a.heroSkins = eachKeptLater(cache, "", c::heroSkins());
+  for (int k = 0; k < c::kEnemyKinds; ++k)
+    a.enemySheets[size_t(k)] =
+        keptLater(cache, "enemy_sheet_" + std::to_string(k), c::enemySheet(k));
+  a.sounds = eachKeptLater(cache, "sound_", c::soundEffects());
+  a.music = eachKeptLater(cache, "music_", c::musicTracks());
   a.heroBullets = bullets.get();
   std::vector<platform::SpritePtr> each = small.get();
   std::vector<platform::SpritePtr*> slots = singles(a);
   for (size_t i = 0; i < slots.size(); ++i) *slots[i] = each[i];
   a.barFill = a.barBack;
   a.hpFill = a.barBack;
-  std::vector<platform::SpritePtr> all = sheets.get();
-  for (int k = 0; k < c::kEnemyKinds; ++k) {
-    auto from = all.begin() + k * c::kEnemySheetSize;
-    a.enemySheets[size_t(k)].assign(from, from + c::kEnemySheetSize);
-  }
-  a.heroSkins = skins.get();
-  a.sounds = sounds.get();
-  a.music = music.get();
   platform::releaseFreedMemory();
   return a;
 }

@@ -153,8 +153,8 @@ TEST(ContentPack, SpritesAndClipsComeBackAsTheyWent) {
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ((*back)[i]->name, sprites[i]->name);
     EXPECT_EQ((*back)[i]->pixelsPerUnit, sprites[i]->pixelsPerUnit);
-    EXPECT_EQ((*back)[i]->image->width, sprites[i]->image->width);
-    EXPECT_EQ((*back)[i]->image->pixels, sprites[i]->image->pixels);
+    EXPECT_EQ((*back)[i]->image()->width, sprites[i]->image()->width);
+    EXPECT_EQ((*back)[i]->image()->pixels, sprites[i]->image()->pixels);
   }
   std::vector<AudioClipPtr> clips{AudioClip::make("hit", {1, -2, 32767, -32768}),
                                   AudioClip::make("none", {})};
@@ -162,8 +162,8 @@ TEST(ContentPack, SpritesAndClipsComeBackAsTheyWent) {
   ASSERT_TRUE(clipsBack.has_value());
   ASSERT_EQ(clipsBack->size(), 2u);
   EXPECT_EQ((*clipsBack)[0]->name, "hit");
-  EXPECT_EQ((*clipsBack)[0]->samples, clips[0]->samples);
-  EXPECT_TRUE((*clipsBack)[1]->samples.empty());
+  EXPECT_EQ((*clipsBack)[0]->samples(), clips[0]->samples());
+  EXPECT_TRUE((*clipsBack)[1]->samples().empty());
 }
 
 TEST(ContentPack, BytesCutShortOrRunningOverGiveNothing) {

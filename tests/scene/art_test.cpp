@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "combat/enemy.h"
+#include "economy/save_keys.h"
+#include "flow/app.h"
 #include "scene/content/bullets.h"
 #include "scene/content/effects.h"
 #include "scene/content/enemy_sheets.h"
@@ -12,6 +16,7 @@
 #include "scene/content/icons.h"
 #include "scene/content/music.h"
 #include "scene/content/sound_effects.h"
+#include "support/game_world.h"
 
 namespace nimbrel::layout {
 namespace {
@@ -22,8 +27,8 @@ void expectSame(const std::vector<platform::SpritePtr>& shown,
   for (size_t i = 0; i < made.size(); ++i) {
     EXPECT_EQ(shown[i]->name, made[i]->name) << what << " " << i;
     EXPECT_EQ(shown[i]->pixelsPerUnit, made[i]->pixelsPerUnit) << what << " " << i;
-    EXPECT_EQ(shown[i]->image->width, made[i]->image->width) << what << " " << i;
-    EXPECT_EQ(shown[i]->image->pixels, made[i]->image->pixels) << what << " " << i;
+    EXPECT_EQ(shown[i]->image()->width, made[i]->image()->width) << what << " " << i;
+    EXPECT_EQ(shown[i]->image()->pixels, made[i]->image()->pixels) << what << " " << i;
   }
 }
 
@@ -32,7 +37,7 @@ void expectSame(const std::vector<platform::AudioClipPtr>& played,
   ASSERT_EQ(played.size(), made.size()) << what;
   for (size_t i = 0; i < made.size(); ++i) {
     EXPECT_EQ(played[i]->name, made[i]->name) << what << " " << i;
-    EXPECT_EQ(played[i]->samples, made[i]->samples) << what << " " << i;
+    EXPECT_EQ(played[i]->samples(), made[i]->samples()) << what << " " << i;
   }
 }
 
@@ -52,6 +57,45 @@ TEST(Art, IsWhatTheGeneratorsMakeWhetherMadeOrRead) {
       "small art");
   expectSame(a.sounds, content::soundEffects(), "sound");
   expectSame(a.music, content::musicTracks(), "music");
+}
+
+template <typename T>
+std::vector<size_t> madeOf(const std::vector<T>& items) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->made()) out.push_back(i);
+  return out;
+}
+
+// What the hub does not show is not made before its first frame: the battle's art, the other
+// skins and the battle's music wait for their first use.
+TEST(Art, TheHubMakesOnlyWhatItShowsAndTheBattleTheRest) {
+  testing::GameWorld w(3);
+  w.store.setInt(save_keys::VANTOR_LEVEL, 12);  // the third skin
+  w.store.setInt(save_keys::FIRST_LAUNCH, 1);
+  w.store.setInt(save_keys::GAME_LEVEL, 5);  // past the tutorial
+  w.store.save();
+  const Art& a = art();
+  if (!madeOf(a.heroSkins).empty()) GTEST_SKIP() << "the art was used before in this process";
+  w.start();
+  w.frames(2);
+  ASSERT_GT(w.backend().capture(w.scene()).width, 0);
+  const std::vector<size_t> skins = madeOf(a.heroSkins);
+  EXPECT_TRUE(std::find(skins.begin(), skins.end(), size_t(2)) != skins.end());
+  EXPECT_LE(skins.size(), 2u) << "only the ship's own skin and the default one";
+  for (const auto& sheet : a.enemySheets) EXPECT_TRUE(madeOf(sheet).empty());
+  EXPECT_EQ(madeOf(a.music), std::vector<size_t>{size_t(content::MusicTrack::Hub)});
+
+  w.waitForInput();
+  App::I->onPlayClick();
+  ASSERT_TRUE(w.until([&] { return !w.scene().findObjectsOfType<Enemy>().empty(); }));
+  w.seconds(0.5f);
+  ASSERT_GT(w.backend().capture(w.scene()).width, 0);
+  size_t sheets = 0;
+  for (const auto& sheet : a.enemySheets) sheets += madeOf(sheet).empty() ? 0 : 1;
+  EXPECT_GE(sheets, 1u) << "the enemies on screen are drawn from their sheets";
+  EXPECT_FALSE(madeOf(a.music).size() < 2) << "the battle plays its own music";
+  EXPECT_FALSE(madeOf(a.sounds).empty()) << "the ship's guns are heard";
 }
 
 }  // namespace

@@ -172,18 +172,18 @@ TEST(HeroSkins, EveryLookDiffersFromThePreviousAndTheHullChangesEveryFive) {
   const auto& h = everything().heroes;
   double lowestWithinForm = 1.0, highestAcrossForms = 0.0;
   for (size_t i = 1; i < h.size(); ++i) {
-    EXPECT_GT(changedShare(*h[i]->image, *h[i - 1]->image), 0.5) << "skin " << i;
-    double o = overlap(*h[i]->image, *h[i - 1]->image);
+    EXPECT_GT(changedShare(*h[i]->image(), *h[i - 1]->image()), 0.5) << "skin " << i;
+    double o = overlap(*h[i]->image(), *h[i - 1]->image());
     if (i % kHeroSkinsPerForm == 0) highestAcrossForms = std::max(highestAcrossForms, o);
     if (i % kHeroSkinsPerForm != 0) lowestWithinForm = std::min(lowestWithinForm, o);
   }
   EXPECT_LT(highestAcrossForms, 0.85);
   EXPECT_GT(lowestWithinForm, 0.88);
   for (const auto& s : h) {
-    int left = s->image->width, right = -1;
-    for (int y = 0; y < s->image->height; ++y) {
-      for (int x = 0; x < s->image->width; ++x) {
-        if (alphaOf(s->image->at(x, y)) > 200) left = std::min(left, x), right = std::max(right, x);
+    int left = s->image()->width, right = -1;
+    for (int y = 0; y < s->image()->height; ++y) {
+      for (int x = 0; x < s->image()->width; ++x) {
+        if (alphaOf(s->image()->at(x, y)) > 200) left = std::min(left, x), right = std::max(right, x);
       }
     }
     float hull = float(right - left + 1) / s->pixelsPerUnit;
@@ -197,7 +197,7 @@ TEST(EnemySheets, DamageStagesAndBonusArePairwiseDistinct) {
   for (size_t k = 0; k < e.size(); ++k) {
     for (size_t a = 0; a < e[k].size(); ++a) {
       for (size_t b = a + 1; b < e[k].size(); ++b) {
-        EXPECT_GT(changedShare(*e[k][a]->image, *e[k][b]->image), 0.1)
+        EXPECT_GT(changedShare(*e[k][a]->image(), *e[k][b]->image()), 0.1)
             << "kind " << k << " entries " << a << " and " << b;
       }
     }
@@ -208,7 +208,7 @@ TEST(EnemySheets, KindsHaveSilhouettesOfTheirOwn) {
   const auto& e = everything().enemies;
   for (size_t a = 0; a < e.size(); ++a) {
     for (size_t b = a + 1; b < e.size(); ++b) {
-      EXPECT_LT(overlap(*e[a][3]->image, *e[b][3]->image), 0.8) << "kinds " << a << " and " << b;
+      EXPECT_LT(overlap(*e[a][3]->image(), *e[b][3]->image()), 0.8) << "kinds " << a << " and " << b;
     }
   }
 }
@@ -216,13 +216,13 @@ TEST(EnemySheets, KindsHaveSilhouettesOfTheirOwn) {
 TEST(Bullets, HeroColoursAreClearlyDifferentAndEnemyShotsStandApart) {
   const Everything& e = everything();
   for (size_t a = 0; a < e.bullets.size(); ++a) {
-    EXPECT_GT(e.bullets[a]->image->width, e.bullets[a]->image->height) << "bolts point along x";
+    EXPECT_GT(e.bullets[a]->image()->width, e.bullets[a]->image()->height) << "bolts point along x";
     for (size_t b = a + 1; b < e.bullets.size(); ++b) {
-      EXPECT_GT(distance(meanColour(*e.bullets[a]->image), meanColour(*e.bullets[b]->image)), 0.25f)
+      EXPECT_GT(distance(meanColour(*e.bullets[a]->image()), meanColour(*e.bullets[b]->image())), 0.25f)
           << a << " and " << b;
     }
     for (const auto& enemy : e.enemyBullets) {
-      EXPECT_GT(distance(meanColour(*e.bullets[a]->image), meanColour(*enemy->image)), 0.25f)
+      EXPECT_GT(distance(meanColour(*e.bullets[a]->image()), meanColour(*enemy->image())), 0.25f)
           << a << " and " << enemy->name;
     }
   }
@@ -251,7 +251,7 @@ std::vector<SpritePtr> framedSprites() {
 
 TEST(ContentSprites, AreNeitherEmptyNorClippedAtTheirBorder) {
   for (const SpritePtr& s : framedSprites()) {
-    const Image& im = *s->image;
+    const Image& im = *s->image();
     ASSERT_EQ(im.pixels.size(), size_t(im.width) * im.height) << s->name;
     int solid = 0, edgeAlpha = 0;
     for (int y = 0; y < im.height; ++y) {
@@ -275,7 +275,7 @@ TEST(ContentSprites, PanelsComeAtTheirExactSizeWithRoundCorners) {
   const platform::Color border = platform::Color::rgba8(250, 250, 250);
   for (Case c : {Case{120, 60, 16}, Case{33, 200, 12}, Case{300, 90, 45}}) {
     SpritePtr p = roundedPanel(c.w, c.h, c.radius, fill, border, 3);
-    const Image& im = *p->image;
+    const Image& im = *p->image();
     ASSERT_EQ(im.width, c.w);
     ASSERT_EQ(im.height, c.h);
     EXPECT_EQ(alphaOf(im.at(0, 0)), 0) << "corner should be cut round";
@@ -287,7 +287,7 @@ TEST(ContentSprites, PanelsComeAtTheirExactSizeWithRoundCorners) {
   }
   SpritePtr square = whiteSquare();
   EXPECT_FLOAT_EQ(square->worldWidth(), 1.0f);
-  for (uint32_t p : square->image->pixels) EXPECT_EQ(p, 0xffffffffu);
+  for (uint32_t p : square->image()->pixels) EXPECT_EQ(p, 0xffffffffu);
 }
 
 struct Measured {
@@ -342,7 +342,7 @@ TEST(SoundEffects, AreAudibleCleanAndOfFittingLength) {
   const auto& sounds = everything().sounds;
   for (const Case& c : cases) {
     const auto& clip = *sounds[size_t(c.id)];
-    Measured m = measure(clip.samples);
+    Measured m = measure(clip.samples());
     EXPECT_GE(m.seconds, c.shortest) << clip.name;
     EXPECT_LE(m.seconds, c.longest) << clip.name;
     EXPECT_GT(m.rms, 600.0) << clip.name << " is nearly silent";
@@ -350,14 +350,14 @@ TEST(SoundEffects, AreAudibleCleanAndOfFittingLength) {
     EXPECT_LT(m.longestFlatTop, 3) << clip.name << " clips";
     EXPECT_LT(std::fabs(m.mean), 200.0) << clip.name << " has an offset";
     if (c.id == SoundEffect::DriverShoot) continue;  // a loop; its seam is checked below
-    EXPECT_LE(std::abs(int(clip.samples.front())), 64) << clip.name << " clicks on start";
-    EXPECT_LE(std::abs(int(clip.samples.back())), 64) << clip.name << " clicks on stop";
+    EXPECT_LE(std::abs(int(clip.samples().front())), 64) << clip.name << " clicks on start";
+    EXPECT_LE(std::abs(int(clip.samples().back())), 64) << clip.name << " clicks on stop";
   }
   // The hero fires several times a second, so its shot must sit under every other one.
-  int heroShot = measure(sounds[size_t(SoundEffect::VantorShoot)]->samples).peak;
+  int heroShot = measure(sounds[size_t(SoundEffect::VantorShoot)]->samples()).peak;
   for (SoundEffect other : {SoundEffect::TrapezoidShoot, SoundEffect::TricherShoot,
                             SoundEffect::ThinkerShoot, SoundEffect::EnemyDestroy}) {
-    EXPECT_LT(heroShot, 0.7 * measure(sounds[size_t(other)]->samples).peak)
+    EXPECT_LT(heroShot, 0.7 * measure(sounds[size_t(other)]->samples()).peak)
         << sounds[size_t(other)]->name;
   }
 }
@@ -367,7 +367,7 @@ TEST(SoundLoops, JoinEndToStartLikeAnyOtherStep) {
   std::vector<AudioClipPtr> loops{e.sounds[size_t(SoundEffect::DriverShoot)], e.music[0],
                                   e.music[1]};
   for (const AudioClipPtr& clip : loops) {
-    const auto& s = clip->samples;
+    const auto& s = clip->samples();
     ASSERT_GT(s.size(), 4u);
     if (clip->name != "DriverShoot") {
       EXPECT_GE(clip->length(), 14.0f) << clip->name;

@@ -372,16 +372,24 @@ platform::Image paintEntry(const Art& a, const Shape& sil, int kind, int entry) 
 
 std::vector<platform::SpritePtr> enemySheet(int enemyType) {
   int kind = std::clamp(enemyType, 0, kEnemyKinds - 1);
-  // Every look of a kind shares its geometry, so its distances are sampled once.
-  Art a = artFor(kind);
-  Canvas sampler = enemyCanvas();
-  for (Part& p : a.parts) p.shape = sampler.bake(p.shape, 0.12f, sampler.px(6.0f));
-  Shape sil = sampler.bake(silhouetteOf(a), 0.12f);
+  using Pictures = std::vector<platform::Sprite::Picture>;
+  // Every look of a kind shares its geometry, so the whole sheet is made at once, its distances
+  // sampled once.
+  auto sheet = std::make_shared<const platform::MadeOnce<Pictures>>([kind] {
+    Art a = artFor(kind);
+    Canvas sampler = enemyCanvas();
+    for (Part& p : a.parts) p.shape = sampler.bake(p.shape, 0.12f, sampler.px(6.0f));
+    Shape sil = sampler.bake(silhouetteOf(a), 0.12f);
+    Pictures out;
+    for (int entry = 0; entry < kEnemySheetSize; ++entry)
+      out.push_back(std::make_shared<const platform::Image>(paintEntry(a, sil, kind, entry)));
+    return out;
+  });
   std::vector<platform::SpritePtr> out;
   for (int entry = 0; entry < kEnemySheetSize; ++entry) {
     std::string name = "enemy_" + std::to_string(kind) + "_" + std::to_string(entry);
-    out.push_back(
-        platform::Sprite::make(name, paintEntry(a, sil, kind, entry), kEnemyPixelsPerUnit));
+    out.push_back(platform::Sprite::later(name, kEnemyPixelsPerUnit,
+                                          [sheet, entry] { return sheet->get()[size_t(entry)]; }));
   }
   return out;
 }

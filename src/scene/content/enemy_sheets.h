@@ -16,7 +16,8 @@ inline constexpr int kEnemySheetSize = 5;
 inline constexpr int kEnemyBonusEntry = 4;
 
 /// The five looks of one enemy kind: 0 Trapezoid, 1 Tricher, 2 Kite, 3 Driver, 4 Thinker,
-/// 5 Crosser, 6 Sunsaw. Index by damage stage, or kEnemyBonusEntry for the bonus look.
+/// 5 Crosser, 6 Sunsaw. Index by damage stage, or kEnemyBonusEntry for the bonus look. The sheet
+/// is made when one of its looks is first shown.
 std::vector<platform::SpritePtr> enemySheet(int enemyType);
 
 }  // namespace nimbrel::content

@@ -292,8 +292,9 @@ platform::Image paintSkin(int index) {
 std::vector<platform::SpritePtr> heroSkins() {
   std::vector<platform::SpritePtr> out;
   for (int i = 0; i < kHeroSkinCount; ++i) {
-    out.push_back(
-        platform::Sprite::make("hero_skin_" + std::to_string(i), paintSkin(i), kHeroPixelsPerUnit));
+    out.push_back(platform::Sprite::later(
+        "hero_skin_" + std::to_string(i), kHeroPixelsPerUnit,
+        [i] { return std::make_shared<const platform::Image>(paintSkin(i)); }));
   }
   return out;
 }

@@ -13,7 +13,8 @@ inline constexpr float kHeroPixelsPerUnit = 160.0f;
 inline constexpr int kHeroSkinCount = 40;
 inline constexpr int kHeroSkinsPerForm = 5;
 
-/// The hero's ship for every look; show index i for ship levels 5i to 5i+4.
+/// The hero's ship for every look; show index i for ship levels 5i to 5i+4. Each picture is
+/// made when it is first shown.
 std::vector<platform::SpritePtr> heroSkins();
 
 }  // namespace nimbrel::content

@@ -150,7 +150,11 @@ std::vector<int16_t> game() {
 }  // namespace
 
 std::vector<platform::AudioClipPtr> musicTracks() {
-  return {platform::AudioClip::make("Hub", hub()), platform::AudioClip::make("Game", game())};
+  auto later = [](const char* name, std::vector<int16_t> (*make)()) {
+    return platform::AudioClip::later(
+        name, [make] { return std::make_shared<const platform::AudioClip::Samples>(make()); });
+  };
+  return {later("Hub", hub), later("Game", game)};
 }
 
 }  // namespace nimbrel::content

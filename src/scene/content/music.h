@@ -10,7 +10,8 @@ namespace nimbrel::content {
 enum class MusicTrack { Hub, Game };
 inline constexpr int kMusicTrackCount = 2;
 
-/// Both music loops, named "Hub" and "Game", 16 seconds each; loop them end to start.
+/// Both music loops, named "Hub" and "Game", 16 seconds each; loop them end to start. Each is
+/// made on its first play.
 std::vector<platform::AudioClipPtr> musicTracks();
 
 }  // namespace nimbrel::content

@@ -275,7 +275,9 @@ std::vector<platform::AudioClipPtr> soundEffects() {
       {"OrbHit", orbHit},
   };
   std::vector<platform::AudioClipPtr> out;
-  for (const Entry& e : kEntries) out.push_back(platform::AudioClip::make(e.name, e.make()));
+  for (const Entry& e : kEntries)
+    out.push_back(platform::AudioClip::later(
+        e.name, [make = e.make] { return std::make_shared<const Samples>(make()); }));
   return out;
 }
 

@@ -13,7 +13,7 @@ namespace nimbrel::content {
 using SoundEffect = SoundType;
 inline constexpr int kSoundEffectCount = 19;
 
-/// Every sound effect, in SoundEffect order.
+/// Every sound effect, in SoundEffect order, each made on its first play.
 std::vector<platform::AudioClipPtr> soundEffects();
 
 }  // namespace nimbrel::content
