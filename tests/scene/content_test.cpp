@@ -183,7 +183,8 @@ TEST(HeroSkins, EveryLookDiffersFromThePreviousAndTheHullChangesEveryFive) {
     int left = s->image()->width, right = -1;
     for (int y = 0; y < s->image()->height; ++y) {
       for (int x = 0; x < s->image()->width; ++x) {
-        if (alphaOf(s->image()->at(x, y)) > 200) left = std::min(left, x), right = std::max(right, x);
+        if (alphaOf(s->image()->at(x, y)) > 200)
+          left = std::min(left, x), right = std::max(right, x);
       }
     }
     float hull = float(right - left + 1) / s->pixelsPerUnit;
@@ -208,7 +209,8 @@ TEST(EnemySheets, KindsHaveSilhouettesOfTheirOwn) {
   const auto& e = everything().enemies;
   for (size_t a = 0; a < e.size(); ++a) {
     for (size_t b = a + 1; b < e.size(); ++b) {
-      EXPECT_LT(overlap(*e[a][3]->image(), *e[b][3]->image()), 0.8) << "kinds " << a << " and " << b;
+      EXPECT_LT(overlap(*e[a][3]->image(), *e[b][3]->image()), 0.8)
+          << "kinds " << a << " and " << b;
     }
   }
 }
@@ -218,7 +220,8 @@ TEST(Bullets, HeroColoursAreClearlyDifferentAndEnemyShotsStandApart) {
   for (size_t a = 0; a < e.bullets.size(); ++a) {
     EXPECT_GT(e.bullets[a]->image()->width, e.bullets[a]->image()->height) << "bolts point along x";
     for (size_t b = a + 1; b < e.bullets.size(); ++b) {
-      EXPECT_GT(distance(meanColour(*e.bullets[a]->image()), meanColour(*e.bullets[b]->image())), 0.25f)
+      EXPECT_GT(distance(meanColour(*e.bullets[a]->image()), meanColour(*e.bullets[b]->image())),
+                0.25f)
           << a << " and " << b;
     }
     for (const auto& enemy : e.enemyBullets) {
