@@ -12,8 +12,8 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_limiter.h"
-#include "platform/audio_loop.h"
 #include "platform/log.h"
+#include "platform/mixed_sound.h"
 
 namespace nimbrel::platform {
 
@@ -50,8 +50,9 @@ class SdlAudioDevice final : public AudioDevice {
       Mix_SetPostMix(limitMix, &limiter_);
     else
       Log::warning("Audio: the output is not stereo floats; loud moments may clip");
-    // Loops are mixed in on the audio thread (SDL_mixer hands the stream over silent).
-    if (format_ == AUDIO_F32SYS) Mix_HookMusic(onMixLoops, this);
+    // Sounds are mixed in on the audio thread from their own samples (SDL_mixer hands the
+    // stream over silent); its channels serve only an output of another format.
+    if (format_ == AUDIO_F32SYS) Mix_HookMusic(onMix, this);
   }
   ~SdlAudioDevice() override {
     Mix_HookMusic(nullptr, nullptr);
@@ -69,10 +70,10 @@ class SdlAudioDevice final : public AudioDevice {
 
  protected:
   bool backendStart(int32_t channel, const AudioClip& clip, float gain, bool loop) override {
-    if (loop && format_ == AUDIO_F32SYS) {
-      std::lock_guard lock(loopsMutex_);
-      if (size_t(channel) >= loops_.size()) loops_.resize(size_t(channel) + 1);
-      loops_[size_t(channel)] = AudioLoop{loopSamples(clip), 0.0, gain};
+    if (format_ == AUDIO_F32SYS) {
+      std::lock_guard lock(soundsMutex_);
+      if (size_t(channel) >= sounds_.size()) sounds_.resize(size_t(channel) + 1);
+      sounds_[size_t(channel)] = MixedSound{samplesOf(clip), 0.0, gain, loop};
       return true;
     }
     Mix_Chunk* chunk = chunkFor(clip);
@@ -84,9 +85,9 @@ class SdlAudioDevice final : public AudioDevice {
   }
   void backendSetGain(int32_t channel, float gain) override {
     {
-      std::lock_guard lock(loopsMutex_);
-      if (size_t(channel) < loops_.size() && loops_[size_t(channel)]) {
-        loops_[size_t(channel)]->gain = gain;
+      std::lock_guard lock(soundsMutex_);
+      if (size_t(channel) < sounds_.size() && sounds_[size_t(channel)]) {
+        sounds_[size_t(channel)]->gain = gain;
         return;
       }
     }
@@ -94,9 +95,9 @@ class SdlAudioDevice final : public AudioDevice {
   }
   void backendStop(int32_t channel) override {
     {
-      std::lock_guard lock(loopsMutex_);
-      if (size_t(channel) < loops_.size() && loops_[size_t(channel)]) {
-        loops_[size_t(channel)].reset();
+      std::lock_guard lock(soundsMutex_);
+      if (size_t(channel) < sounds_.size() && sounds_[size_t(channel)]) {
+        sounds_[size_t(channel)].reset();
         return;
       }
     }
@@ -115,18 +116,24 @@ class SdlAudioDevice final : public AudioDevice {
     Mix_Chunk* chunk = nullptr;
   };
 
-  static void SDLCALL onMixLoops(void* self, Uint8* stream, int len) {
+  static void SDLCALL onMix(void* self, Uint8* stream, int len) {
     auto* device = static_cast<SdlAudioDevice*>(self);
     const size_t frames = size_t(len) / (sizeof(float) * size_t(device->outChannels_));
-    std::lock_guard lock(device->loopsMutex_);
     const double step = double(AudioClip::kSampleRate) / double(device->frequency_);
-    for (auto& loop : device->loops_)
-      if (loop) loop->mixInto(reinterpret_cast<float*>(stream), frames, device->outChannels_, step);
+    std::lock_guard lock(device->soundsMutex_);
+    for (size_t ch = 0; ch < device->sounds_.size(); ++ch) {
+      auto& sound = device->sounds_[ch];
+      if (!sound ||
+          sound->mixInto(reinterpret_cast<float*>(stream), frames, device->outChannels_, step))
+        continue;
+      sound.reset();
+      onChannelFinished(int(ch));
+    }
   }
 
-  // A loop plays from its clip's own samples, kept alive while it plays; only a clip that no
+  // A sound plays from its clip's own samples, kept alive while it plays; only a clip that no
   // shared pointer holds is copied.
-  static std::shared_ptr<const std::vector<int16_t>> loopSamples(const AudioClip& clip) {
+  static std::shared_ptr<const std::vector<int16_t>> samplesOf(const AudioClip& clip) {
     if (auto owner = clip.weak_from_this().lock()) return {owner, &owner->samples()};
     return std::make_shared<const std::vector<int16_t>>(clip.samples());
   }
@@ -173,8 +180,8 @@ class SdlAudioDevice final : public AudioDevice {
   int outChannels_;
   std::unordered_map<uint64_t, Chunk> chunks_;
   AudioLimiter limiter_;
-  std::mutex loopsMutex_;                        // the loops are mixed on the audio thread
-  std::vector<std::optional<AudioLoop>> loops_;  // by channel
+  std::mutex soundsMutex_;                         // they are mixed on the audio thread
+  std::vector<std::optional<MixedSound>> sounds_;  // by channel
 };
 
 std::unique_ptr<AudioDevice> openSdl() {

@@ -353,6 +353,36 @@ TEST(SdlAudioDevice, ALoopRepeatsItsClipExactlyAtItsGainUntilSilenced) {
   EXPECT_EQ(loudAfter, 0u) << "nothing sounds once the loop is silenced";
 }
 
+// A one-shot is its clip once, sample for sample, in both ears at its gain, and then silence.
+TEST(SdlAudioDevice, AOneShotIsItsClipOnceThenSilence) {
+  DiskAudio disk;
+  auto& device = disk.device;
+  if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  std::vector<int16_t> ramp(3000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(100 + 10 * int(i));
+  AudioClipPtr clip = AudioClip::make("ramp", ramp);
+  AudioVoice once = device->start(*clip, 0.5f, false);
+  ASSERT_TRUE(once);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (device->isPlaying(once) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(device->isPlaying(once));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::vector<float> out = disk.output();
+  size_t first = 0;
+  while (first < out.size() && out[first] == 0.0f) ++first;
+  ASSERT_EQ(first % 2, 0u) << "the sound starts on a frame";
+  ASSERT_GE(out.size(), first + 2 * ramp.size());
+  for (size_t f = 0; f < ramp.size(); ++f) {
+    const float want = float(ramp[f]) / 32768.0f * 0.5f * 0.7f;
+    ASSERT_NEAR(out[first + 2 * f], want, 1e-6f) << "frame " << f;
+    ASSERT_EQ(out[first + 2 * f + 1], out[first + 2 * f]) << "frame " << f;
+  }
+  size_t loudAfter = 0;
+  for (size_t at = first + 2 * ramp.size(); at < out.size(); ++at) loudAfter += out[at] != 0.0f;
+  EXPECT_EQ(loudAfter, 0u) << "it plays once";
+}
+
 // Two dozen full-scale sounds at once, as a busy battle's explosions: the output stays under
 // full scale, with not one sample clipped, and is still loud.
 TEST(SdlAudioDevice, ManyLoudSoundsTogetherNeverReachFullScale) {
