@@ -53,9 +53,10 @@ struct Cached {
   int w = 0;
   int h = 0;
   uint64_t used = 0;
-  std::shared_ptr<const CopySource> pixels;              // for our own software copies
-  std::shared_ptr<const Image> straight;                 // for a software texture made when wanted
+  std::shared_ptr<const CopySource> pixels;  // for our own software copies, made when wanted
+  std::shared_ptr<const Image> straight;     // for those and a software texture, made when wanted
   std::vector<std::shared_ptr<const CopySource>> small;  // shrunk pixels, by step down in size
+  SDL_Surface* wrapped = nullptr;  // straight's own pixels, for SDL's blitter: no copy of them
 };
 
 // A vertical gradient as a one-pixel-wide strip, one row per output row, stretched across.
@@ -113,11 +114,20 @@ Font::Align fontAlign(UIText::Align a) {
   return Font::Align::Center;
 }
 
+void release(Cached& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
+  SDL_FreeSurface(c.wrapped);
+}
+
+void release(Sky& s) {
+  if (s.texture) SDL_DestroyTexture(s.texture);
+}
+
 template <class Map>
 void evict(Map& cache, uint64_t frame, uint64_t keep) {
   for (auto it = cache.begin(); it != cache.end();) {
     if (it->second.used + keep < frame) {
-      SDL_DestroyTexture(it->second.texture);
+      release(it->second);
       it = cache.erase(it);
     } else {
       ++it;
@@ -127,7 +137,7 @@ void evict(Map& cache, uint64_t frame, uint64_t keep) {
 
 template <class Map>
 void releaseAll(Map& cache) {
-  for (auto& [key, c] : cache) SDL_DestroyTexture(c.texture);
+  for (auto& [key, c] : cache) release(c);
   cache.clear();
 }
 
@@ -156,7 +166,7 @@ struct Renderer::Impl {
   float ppu = 1.0f;  // screen units per world unit
 
   ~Impl() {
-    if (dot.texture) SDL_DestroyTexture(dot.texture);
+    release(dot);
     releaseAll(sprites);
     releaseAll(flashes);
     releaseAll(texts);
@@ -201,19 +211,19 @@ struct Renderer::Impl {
     auto& cache = silhouette ? flashes : sprites;
     Cached& c = cache[s.id];
     if (c.source != s.image().get()) {  // new, or the sprite's picture was replaced
-      if (c.texture) SDL_DestroyTexture(c.texture);
+      release(c);
       c = {nullptr, s.image().get(), s.image()->width, s.image()->height, 0, {}, {}, {}};
-      // Software copies read the pixels themselves; a texture is made only for pictures
-      // shown upright at their own size, where SDL's blitter is quicker.
+      // Software copies read premultiplied pixels of their own, and a texture is made only
+      // for pictures shown upright at their own size, where SDL's blitter is quicker: each
+      // when first wanted, so that a picture is held once more, not twice.
       if (software) {
         c.straight = silhouette ? whiteOf(*s.image()) : s.image();
-        c.pixels = forCopies(*c.straight);
       } else {
         c.texture = upload(*s.image(), silhouette);
       }
     }
     c.used = frame;
-    return c.texture || c.pixels ? &c : nullptr;
+    return c.texture || c.straight ? &c : nullptr;
   }
 
   Cached* textTexture(const std::string& text, int px, bool bold, Font::Align align,
@@ -230,12 +240,11 @@ struct Renderer::Impl {
       c.h = surface->h;
       if (software) {
         c.straight = imageOf(surface);
-        if (c.straight) c.pixels = forCopies(*c.straight);
       } else {
         c.texture = SDL_CreateTextureFromSurface(sdl, surface);
       }
       SDL_FreeSurface(surface);
-      if (!c.texture && !c.pixels) return nullptr;
+      if (!c.texture && !c.straight) return nullptr;
       if (c.texture) {
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
@@ -293,7 +302,9 @@ struct Renderer::Impl {
       // their own size (the enemies' labels) are ours, placed where SDL would put them.
       const Upright upright = uprightCopy(t, src, dst, angle, flip);
       const bool tinted = (c.r & c.g & c.b & c.a) != 255;
-      if (upright == Upright::OwnSize && tinted && t.pixels) return copyInPlace(t, src, dst, c);
+      if (upright == Upright::OwnSize && tinted && copySource(t))
+        return copyInPlace(t, src, dst, c);
+      if (upright == Upright::OwnSize && !tinted && blitInPlace(t, src, dst)) return;
       if (upright == Upright::No || !softwareTexture(t)) {
         copyTurned(t, src, dst, c, angle, center, flip);
         return;
@@ -337,6 +348,39 @@ struct Renderer::Impl {
     SDL_UnlockSurface(own.surface);
   }
 
+  const CopySource* copySource(Cached& t) {
+    if (!t.pixels && t.straight) t.pixels = forCopies(*t.straight);
+    return t.pixels.get();
+  }
+
+  // An upright untinted copy at its own size through SDL's own blitter, as its software
+  // renderer would draw it, but from the picture's own pixels: a texture would copy them.
+  bool blitInPlace(Cached& t, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (!t.straight || t.straight->pixels.empty()) return false;
+    OwnTarget own;
+    if (!writableTarget(own)) return false;
+    if (!t.wrapped) {
+      // SDL only reads the pixels: the surface borrows them for as long as straight holds them.
+      auto* pixels = const_cast<uint32_t*>(t.straight->pixels.data());
+      t.wrapped =
+          SDL_CreateRGBSurfaceWithFormatFrom(pixels, t.straight->width, t.straight->height, 32,
+                                             t.straight->width * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (!t.wrapped) return false;
+      SDL_SetSurfaceBlendMode(t.wrapped, SDL_BLENDMODE_BLEND);
+    }
+    const float x = own.offsetX + dst.x * own.scaleX, y = own.offsetY + dst.y * own.scaleY;
+    if (!(std::fabs(x) < 1e6f && std::fabs(y) < 1e6f)) return true;
+    SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
+    SDL_Rect to{int(x), int(y), part.w, part.h};
+    const PixelTarget& p = own.target;
+    SDL_Rect clip{p.clipX0, p.clipY0, p.clipX1 - p.clipX0, p.clipY1 - p.clipY0}, was;
+    SDL_GetClipRect(own.surface, &was);
+    SDL_SetClipRect(own.surface, &clip);
+    SDL_BlitSurface(t.wrapped, &part, own.surface, &to);
+    SDL_SetClipRect(own.surface, &was);
+    return true;
+  }
+
   bool softwareTexture(Cached& t) {
     if (!t.texture && t.straight) t.texture = upload(*t.straight, false);
     return t.texture != nullptr;
@@ -347,7 +391,7 @@ struct Renderer::Impl {
   // the target instead, nearest-neighbour.
   void copyTurned(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, float angle,
                   const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
-    if (!t.pixels) return;
+    if (!copySource(t)) return;
     OwnTarget own;
     if (!writableTarget(own)) return;  // a target texture: this renderer draws to none
     const float sx = own.scaleX, sy = own.scaleY, ox = own.offsetX, oy = own.offsetY;
@@ -489,7 +533,7 @@ struct Renderer::Impl {
     };
     if (sky.texture && sky.rows == rows && same(sky.top, top) && same(sky.bottom, bottom))
       return &sky;
-    if (sky.texture) SDL_DestroyTexture(sky.texture);
+    release(sky);
     sky = {nullptr, top, bottom, rows, frame, {}};
     Image strip(1, rows);
     for (int y = 0; y < rows; ++y) {

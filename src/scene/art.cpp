@@ -165,13 +165,15 @@ std::vector<T> keptLater(const platform::ContentCache& cache, std::string entry,
       std::make_shared<const platform::MadeOnce<Items>>([cache, entry = std::move(entry), fresh]() {
         Items out;
         if (auto bytes = cache.read(entry)) {
-          if (auto kept = Kept<T>::unpack(*bytes); kept && kept->size() == fresh.size()) {
+          if (auto kept = Kept<T>::unpack(*bytes); kept && kept->size() == fresh.size())
             for (const T& k : *kept) out.push_back(Kept<T>::item(k));
-            return out;
-          }
         }
-        cache.write(entry, [&](platform::ByteSink& sink) { Kept<T>::pack(fresh, sink); });
-        for (const T& f : fresh) out.push_back(Kept<T>::item(f));
+        if (out.empty()) {
+          cache.write(entry, [&](platform::ByteSink& sink) { Kept<T>::pack(fresh, sink); });
+          for (const T& f : fresh) out.push_back(Kept<T>::item(f));
+        }
+        // Made during play: what reading or making it took is given back, not left as holes.
+        platform::releaseFreedMemory();
         return out;
       });
   std::vector<T> shown;
@@ -264,6 +266,7 @@ platform::SpritePtr panelSprite(PanelKind kind, float w, float h) {
   Face f = faceOf(kind);
   int radius = std::min({f.radius / 2, pw / 2, ph / 2});
   auto sprite = content::roundedPanel(pw, ph, radius, f.fill, f.border, 2);
+  platform::releaseFreedMemory();  // a large panel's canvas is many times the panel
   cache[key] = sprite;
   return sprite;
 }
