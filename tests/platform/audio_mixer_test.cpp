@@ -317,15 +317,20 @@ TEST(SdlAudioDevice, MixedSamplesReachTheOutputAtTheirGain) {
   EXPECT_GT(sounding, size_t(2 * 44100 * 0.4));
 }
 
+// A rising ramp shows where a clip begins and ends in the output; no sample of it is 0.
+std::vector<int16_t> risingRamp(size_t n) {
+  std::vector<int16_t> ramp(n);
+  for (size_t i = 0; i < n; ++i) ramp[i] = int16_t(100 + 10 * int(i));
+  return ramp;
+}
+
 // A loop is its clip over and over, sample for sample, in both ears at its gain (under the
 // master bus's headroom); silenced, it runs on without a sound until stopped.
 TEST(SdlAudioDevice, ALoopRepeatsItsClipExactlyAtItsGainUntilSilenced) {
   DiskAudio disk;
   auto& device = disk.device;
   if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
-  // A rising ramp shows where each pass begins and ends; no sample of it is 0.
-  std::vector<int16_t> ramp(1000);
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(100 + 10 * int(i));
+  const std::vector<int16_t> ramp = risingRamp(1000);
   AudioClipPtr clip = AudioClip::make("ramp", ramp);
   const float gain = 0.5f;
   AudioVoice loop = device->start(*clip, gain, true);
@@ -358,8 +363,7 @@ TEST(SdlAudioDevice, AOneShotIsItsClipOnceThenSilence) {
   DiskAudio disk;
   auto& device = disk.device;
   if (device->silent()) GTEST_SKIP() << "SDL's disk audio driver is not available";
-  std::vector<int16_t> ramp(3000);
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(100 + 10 * int(i));
+  const std::vector<int16_t> ramp = risingRamp(3000);
   AudioClipPtr clip = AudioClip::make("ramp", ramp);
   AudioVoice once = device->start(*clip, 0.5f, false);
   ASSERT_TRUE(once);
