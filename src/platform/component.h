@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -57,6 +59,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* object_ = nullptr;
+  uint32_t kind_ = 0;  // see ComponentKinds
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

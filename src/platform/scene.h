@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/component_kinds.h"
 #include "platform/device_services.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -81,17 +82,20 @@ class Scene {
   GameObject* findWithTag(const std::string& tag) const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
+    // The kind first: it is beside the flag, the object's activity is a pointer away.
     for (auto* c : components_)
-      if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (c && !c->destroyed_)
+        if (auto* t = ComponentKinds::cast<T>(c, c->kind_))
+          if (includeInactive || c->gameObject().activeInHierarchy()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (auto* c : components_)
-      if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (c && !c->destroyed_)
+        if (auto* t = ComponentKinds::cast<T>(c, c->kind_))
+          if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
     return out;
   }
   size_t objectCount() const { return objects_.size(); }

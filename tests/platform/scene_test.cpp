@@ -174,6 +174,48 @@ TEST_F(SceneTest, TemplatesMakeFreshTreesAndSeeTheirSprite) {
   EXPECT_THROW(scene.instantiate("Prefabs/Missing"), std::out_of_range);
 }
 
+// A family for the searches: a base, a class built on it, and one whose component part is not
+// its first base, so that a search must move the pointer.
+class Shape : public Component {};
+class Round : public Shape {};
+class Named {
+ public:
+  virtual ~Named() = default;
+  std::string label = "named";
+};
+class Marked : public Named, public Shape {};
+
+TEST_F(SceneTest, SearchesFindEachClassByWhatItIsWhicheverWasAskedFirst) {
+  GameObject* a = scene.createObject("a");
+  auto* shape = a->addComponent<Shape>();
+  auto* round = a->addComponent<Round>();
+  GameObject* b = scene.createObject("b");
+  auto* marked = b->addComponent<Marked>();
+  auto* probe = b->addComponent<Probe>();
+  GameObject* off = scene.createObject("off");
+  auto* offRound = off->addComponent<Round>();
+  off->setActive(false);
+  // Each question twice: what is remembered of one class must not answer for another.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(scene.findObjectsOfType<Round>(), (std::vector<Round*>{round}));
+    EXPECT_EQ(scene.findObjectsOfType<Round>(true), (std::vector<Round*>{round, offRound}));
+    EXPECT_EQ(scene.findObjectsOfType<Shape>(), (std::vector<Shape*>{shape, round, marked}));
+    EXPECT_EQ(scene.findObjectOfType<Marked>(), marked);
+    EXPECT_EQ(scene.findObjectOfType<Probe>(), probe);
+    EXPECT_EQ(a->getComponent<Round>(), round);
+    EXPECT_EQ(a->getComponent<Marked>(), nullptr);
+    EXPECT_EQ(b->getComponent<Shape>(), marked);
+    EXPECT_EQ(b->getComponents<Component>(), (std::vector<Component*>{marked, probe}));
+    Named* named = scene.findObjectOfType<Named>();
+    ASSERT_EQ(named, static_cast<Named*>(marked));
+    EXPECT_EQ(named->label, "named");
+  }
+  round->gameObject().scene().destroy(round);
+  frames(1);
+  EXPECT_EQ(scene.findObjectsOfType<Shape>(), (std::vector<Shape*>{shape, marked}));
+}
+
 TEST_F(SceneTest, DelayedDestructionRunsOnRealTime) {
   GameObject* o = scene.createObject("sound");
   Ref<GameObject> r(o);
