@@ -211,9 +211,30 @@ TEST_F(SceneTest, SearchesFindEachClassByWhatItIsWhicheverWasAskedFirst) {
     ASSERT_EQ(named, static_cast<Named*>(marked));
     EXPECT_EQ(named->label, "named");
   }
-  round->gameObject().scene().destroy(round);
+  // What the searches remember follows every change to the scene's components.
+  auto* later = b->addComponent<Round>();
+  EXPECT_EQ(scene.findObjectsOfType<Round>(), (std::vector<Round*>{round, later}));
+  scene.destroy(round);
   frames(1);
-  EXPECT_EQ(scene.findObjectsOfType<Shape>(), (std::vector<Shape*>{shape, marked}));
+  EXPECT_EQ(scene.findObjectsOfType<Shape>(), (std::vector<Shape*>{shape, marked, later}));
+  off->destroy();
+  frames(1);
+  EXPECT_EQ(scene.findObjectsOfType<Round>(true), (std::vector<Round*>{later}));
+}
+
+TEST(SceneSearch, TwoScenesBuiltAlikeEachFindTheirOwn) {
+  auto build = [](Scene& s) {
+    GameObject* o = s.createObject("o");
+    o->addComponent<Shape>();
+    return o->addComponent<Round>();
+  };
+  Scene a(Services{});
+  Round* first = build(a);
+  ASSERT_EQ(a.findObjectOfType<Round>(), first);
+  Scene b(Services{});
+  Round* second = build(b);
+  EXPECT_EQ(b.findObjectOfType<Round>(), second);
+  EXPECT_EQ(a.findObjectOfType<Round>(), first);
 }
 
 TEST_F(SceneTest, DelayedDestructionRunsOnRealTime) {
