@@ -144,4 +144,9 @@ T* Component::getComponent() const {
   return object_->getComponent<T>();
 }
 
+// Here, with the object it reads: the scene asks it of every component, several times a frame.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_->activeInHierarchy();
+}
+
 }  // namespace nimbrel::platform

@@ -190,7 +190,7 @@ void Scene::runFixedStep() {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    if (c && c->fixedUpdates_ && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
   }
   if (physics_) {
     contactEvents_.clear();
@@ -247,13 +247,13 @@ void Scene::frame(float realDeltaTime) {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+    if (c && c->updates_ && c->started_ && c->isActiveAndEnabled()) c->update();
   }
   routines_.advance();
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    if (c && c->lateUpdates_ && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
   if (renderHook_) renderHook_(*this);
 

@@ -237,6 +237,46 @@ TEST(SceneSearch, TwoScenesBuiltAlikeEachFindTheirOwn) {
   EXPECT_EQ(a.findObjectOfType<Round>(), first);
 }
 
+// Each has one of the frame's callbacks of its own and leaves the others to the base.
+class Updates : public Component {
+ public:
+  void update() override { ++calls; }
+  int calls = 0;
+};
+class FixedUpdates : public Component {
+ public:
+  void fixedUpdate() override { ++calls; }
+  int calls = 0;
+};
+class LateUpdates : public Component {
+ public:
+  void lateUpdate() override { ++calls; }
+  int calls = 0;
+};
+class LateUpdatesToo : public LateUpdates {};
+
+TEST_F(SceneTest, EachFrameCallbackReachesEveryClassWithOneOfItsOwnEveryFrame) {
+  GameObject* o = scene.createObject("o");
+  auto* u = o->addComponent<Updates>();
+  auto* f = o->addComponent<FixedUpdates>();
+  auto* l = o->addComponent<LateUpdates>();
+  auto* inherited = scene.createObject("p")->addComponent<LateUpdatesToo>();
+  frames(3, 1.0f / 50.0f);  // one fixed step a frame
+  EXPECT_EQ(u->calls, 3);
+  EXPECT_EQ(f->calls, 3);
+  EXPECT_EQ(l->calls, 3);
+  EXPECT_EQ(inherited->calls, 3);
+  o->setActive(false);
+  frames(1, 1.0f / 50.0f);
+  o->setActive(true);
+  auto* added = o->addComponent<Updates>();
+  frames(2, 1.0f / 50.0f);
+  EXPECT_EQ(u->calls, 5);
+  EXPECT_EQ(f->calls, 5);
+  EXPECT_EQ(l->calls, 5);
+  EXPECT_EQ(added->calls, 2);
+}
+
 TEST_F(SceneTest, DelayedDestructionRunsOnRealTime) {
   GameObject* o = scene.createObject("sound");
   Ref<GameObject> r(o);
