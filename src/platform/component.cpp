@@ -19,10 +19,6 @@ void Component::setEnabled(bool enabled) {
     scene().deactivate(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && object_->activeInHierarchy();
-}
-
 Vec3 Component::position() const {
   return object_->position();
 }

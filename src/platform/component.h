@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -39,10 +41,12 @@ class Component : public Object {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
+  // A class without one of these of its own is not called for it again: most have none,
+  // and the scene goes over every component for each, every frame.
+  virtual void update() { updates_ = false; }
+  virtual void fixedUpdate() { fixedUpdates_ = false; }
   /// After the routines of the frame, before drawing.
-  virtual void lateUpdate() {}
+  virtual void lateUpdate() { lateUpdates_ = false; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(GameObject& /*other*/) {}
@@ -57,14 +61,19 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* object_ = nullptr;
+  uint32_t kind_ = 0;  // see ComponentKinds
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;
+  bool updates_ = true;
+  bool fixedUpdates_ = true;
+  bool lateUpdates_ = true;
 };
 
 }  // namespace nimbrel::platform
 
-// Component::getComponent is defined with GameObject; every user of a component gets it.
+// Component::getComponent and isActiveAndEnabled are defined with GameObject; every user of a
+// component gets them.
 #include "platform/game_object.h"  // IWYU pragma: export

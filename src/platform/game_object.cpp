@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/component_kinds.h"
 #include "platform/scene.h"
 
 namespace nimbrel::platform {
@@ -33,6 +34,7 @@ GameObject::~GameObject() = default;
 void GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->kind_ = ComponentKinds::of(typeid(*raw));
   components_.push_back(std::move(c));
   scene_->registerComponent(raw);
   if (born_ && activeInHierarchy_) scene_->bornAndActivated(*raw);

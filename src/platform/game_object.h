@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/component_kinds.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -77,7 +78,7 @@ class GameObject final : public Object {
   T* getComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentKinds::cast<T>(c.get(), c->kind_)) return t;
     return nullptr;
   }
   template <class T>
@@ -85,7 +86,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentKinds::cast<T>(c.get(), c->kind_)) out.push_back(t);
     return out;
   }
   /// Depth first over this object and its descendants, in hierarchy order.
@@ -118,7 +119,7 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentKinds::cast<T>(c.get(), c->kind_)) out.push_back(t);
     for (auto* ch : children_) ch->collect(out, includeInactive);
   }
   void refreshActive(bool parentActive);
@@ -141,6 +142,11 @@ class GameObject final : public Object {
 template <class T>
 T* Component::getComponent() const {
   return object_->getComponent<T>();
+}
+
+// Here, with the object it reads: the scene asks it of every component, several times a frame.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_->activeInHierarchy();
 }
 
 }  // namespace nimbrel::platform

@@ -12,9 +12,11 @@ namespace nimbrel::platform {
 
 namespace {
 Scene* currentScene = nullptr;
+uint64_t lastComponentsStamp = 0;
 }  // namespace
 
 Scene::Scene(Services services) : services_(services), routines_(time_) {
+  componentsChanged();
   makeCurrent();
   StaticReset::runAll();
 }
@@ -28,6 +30,7 @@ Scene::~Scene() {
   roots_.clear();
   objects_.clear();
   components_.clear();
+  componentsChanged();
   physics_.reset();
   if (currentScene == this) currentScene = nullptr;
   // Statics such as accessors to the scene's components must not outlive it.
@@ -107,6 +110,11 @@ GameObject* Scene::instantiateAt(const Template& t, const Vec3& position, float 
 
 void Scene::registerComponent(Component* c) {
   components_.push_back(c);
+  componentsChanged();
+}
+
+void Scene::componentsChanged() {
+  componentsStamp_ = ++lastComponentsStamp;
 }
 
 void Scene::bornAndActivated(Component& c) {
@@ -182,7 +190,7 @@ void Scene::runFixedStep() {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    if (c && c->fixedUpdates_ && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
   }
   if (physics_) {
     contactEvents_.clear();
@@ -239,13 +247,13 @@ void Scene::frame(float realDeltaTime) {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+    if (c && c->updates_ && c->started_ && c->isActiveAndEnabled()) c->update();
   }
   routines_.advance();
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    if (c && c->lateUpdates_ && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
   if (renderHook_) renderHook_(*this);
 
@@ -279,6 +287,7 @@ void Scene::destroyComponentNow(Component* c) {
   c->destroyed_ = true;
   if (c->awoken_) c->onDestroy();
   std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+  componentsChanged();
   std::erase(pendingStarts_, c);
   auto& list = c->gameObject().components_;
   std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -317,6 +326,7 @@ void Scene::destroyNow(GameObject* o) {
       std::erase(pendingStarts_, c.get());
     }
   }
+  componentsChanged();
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
     return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
   });
@@ -325,6 +335,7 @@ void Scene::destroyNow(GameObject* o) {
 
 void Scene::compact() {
   std::erase(components_, static_cast<Component*>(nullptr));
+  componentsChanged();
   compactNeeded_ = false;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/component_kinds.h"
 #include "platform/device_services.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -81,17 +84,16 @@ class Scene {
   GameObject* findWithTag(const std::string& tag) const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
-    for (auto* c : components_)
-      if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (const auto& [c, t] : componentsOfType<T>())
+      if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto* c : components_)
-      if (c && !c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (const auto& [c, t] : componentsOfType<T>())
+      if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+        out.push_back(t);
     return out;
   }
   size_t objectCount() const { return objects_.size(); }
@@ -134,6 +136,24 @@ class Scene {
   void destroyNow(GameObject* object);
   void destroyComponentNow(Component* c);
   void compact();
+  void componentsChanged();
+
+  // The components that are a T, in creation order, active or not. Remembered until the
+  // scene's list of components next changes: the searches run every frame, over a list that
+  // rarely changes between them. Like the scene, this lives on one thread.
+  template <class T>
+  const std::vector<std::pair<Component*, T*>>& componentsOfType() const {
+    static uint64_t stampSeen = 0;
+    static std::vector<std::pair<Component*, T*>> found;
+    if (stampSeen != componentsStamp_) {
+      found.clear();
+      for (auto* c : components_)
+        if (c)
+          if (auto* t = ComponentKinds::cast<T>(c, c->kind_)) found.emplace_back(c, t);
+      stampSeen = componentsStamp_;
+    }
+    return found;
+  }
 
   Services services_;
   TimeState time_;
@@ -159,6 +179,7 @@ class Scene {
   double fixedAccumulator_ = 0.0;
   int screenWidth_ = kDefaultScreenWidth;
   int screenHeight_ = kDefaultScreenHeight;
+  uint64_t componentsStamp_ = 0;  // new, unique among all scenes, at each change of components_
   bool compactNeeded_ = false;
   bool quitRequested_ = false;
 };

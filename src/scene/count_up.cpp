@@ -23,7 +23,13 @@ void CountUp::lateUpdate() {
     const double eased = 1.0 - (1.0 - f) * (1.0 - f);
     shown_ = f >= 1.0f ? double(target_) : from_ + (double(target_) - from_) * eased;
   }
-  field->setText(format(shown_));
+  if (!formatted_ || shown_ != textOf_) {
+    text_ = format(shown_);
+    textOf_ = shown_;
+    formatted_ = true;
+  }
+  // Others write this label too (a refresh of the balance): the count has the last word.
+  if (field->text != text_) field->setText(text_);
 }
 
 }  // namespace nimbrel::layout

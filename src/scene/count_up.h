@@ -17,7 +17,7 @@ class CountUp : public platform::Component {
  public:
   /// The amount to show at rest.
   std::function<int64_t()> value;
-  /// How an amount reads.
+  /// How an amount reads; the same amount always reads the same.
   std::function<std::string(double)> format;
   platform::Ref<platform::UIText> field;
   /// Real seconds the coins fly before the count starts, and the count's length.
@@ -29,6 +29,10 @@ class CountUp : public platform::Component {
 
  private:
   double shown_ = 0.0;
+  // The text of the amount last formatted: an amount at rest is not formatted every frame.
+  std::string text_;
+  double textOf_ = 0.0;
+  bool formatted_ = false;
   double from_ = 0.0;
   int64_t target_ = 0;
   float elapsed_ = 0.0f;

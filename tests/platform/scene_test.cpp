@@ -174,6 +174,109 @@ TEST_F(SceneTest, TemplatesMakeFreshTreesAndSeeTheirSprite) {
   EXPECT_THROW(scene.instantiate("Prefabs/Missing"), std::out_of_range);
 }
 
+// A family for the searches: a base, a class built on it, and one whose component part is not
+// its first base, so that a search must move the pointer.
+class Shape : public Component {};
+class Round : public Shape {};
+class Named {
+ public:
+  virtual ~Named() = default;
+  std::string label = "named";
+};
+class Marked : public Named, public Shape {};
+
+TEST_F(SceneTest, SearchesFindEachClassByWhatItIsWhicheverWasAskedFirst) {
+  GameObject* a = scene.createObject("a");
+  auto* shape = a->addComponent<Shape>();
+  auto* round = a->addComponent<Round>();
+  GameObject* b = scene.createObject("b");
+  auto* marked = b->addComponent<Marked>();
+  auto* probe = b->addComponent<Probe>();
+  GameObject* off = scene.createObject("off");
+  auto* offRound = off->addComponent<Round>();
+  off->setActive(false);
+  // Each question twice: what is remembered of one class must not answer for another.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(scene.findObjectsOfType<Round>(), (std::vector<Round*>{round}));
+    EXPECT_EQ(scene.findObjectsOfType<Round>(true), (std::vector<Round*>{round, offRound}));
+    EXPECT_EQ(scene.findObjectsOfType<Shape>(), (std::vector<Shape*>{shape, round, marked}));
+    EXPECT_EQ(scene.findObjectOfType<Marked>(), marked);
+    EXPECT_EQ(scene.findObjectOfType<Probe>(), probe);
+    EXPECT_EQ(a->getComponent<Round>(), round);
+    EXPECT_EQ(a->getComponent<Marked>(), nullptr);
+    EXPECT_EQ(b->getComponent<Shape>(), marked);
+    EXPECT_EQ(b->getComponents<Component>(), (std::vector<Component*>{marked, probe}));
+    Named* named = scene.findObjectOfType<Named>();
+    ASSERT_EQ(named, static_cast<Named*>(marked));
+    EXPECT_EQ(named->label, "named");
+  }
+  // What the searches remember follows every change to the scene's components.
+  auto* later = b->addComponent<Round>();
+  EXPECT_EQ(scene.findObjectsOfType<Round>(), (std::vector<Round*>{round, later}));
+  scene.destroy(round);
+  frames(1);
+  EXPECT_EQ(scene.findObjectsOfType<Shape>(), (std::vector<Shape*>{shape, marked, later}));
+  off->destroy();
+  frames(1);
+  EXPECT_EQ(scene.findObjectsOfType<Round>(true), (std::vector<Round*>{later}));
+}
+
+TEST(SceneSearch, TwoScenesBuiltAlikeEachFindTheirOwn) {
+  auto build = [](Scene& s) {
+    GameObject* o = s.createObject("o");
+    o->addComponent<Shape>();
+    return o->addComponent<Round>();
+  };
+  Scene a(Services{});
+  Round* first = build(a);
+  ASSERT_EQ(a.findObjectOfType<Round>(), first);
+  Scene b(Services{});
+  Round* second = build(b);
+  EXPECT_EQ(b.findObjectOfType<Round>(), second);
+  EXPECT_EQ(a.findObjectOfType<Round>(), first);
+}
+
+// Each has one of the frame's callbacks of its own and leaves the others to the base.
+class Updates : public Component {
+ public:
+  void update() override { ++calls; }
+  int calls = 0;
+};
+class FixedUpdates : public Component {
+ public:
+  void fixedUpdate() override { ++calls; }
+  int calls = 0;
+};
+class LateUpdates : public Component {
+ public:
+  void lateUpdate() override { ++calls; }
+  int calls = 0;
+};
+class LateUpdatesToo : public LateUpdates {};
+
+TEST_F(SceneTest, EachFrameCallbackReachesEveryClassWithOneOfItsOwnEveryFrame) {
+  GameObject* o = scene.createObject("o");
+  auto* u = o->addComponent<Updates>();
+  auto* f = o->addComponent<FixedUpdates>();
+  auto* l = o->addComponent<LateUpdates>();
+  auto* inherited = scene.createObject("p")->addComponent<LateUpdatesToo>();
+  frames(3, 1.0f / 50.0f);  // one fixed step a frame
+  EXPECT_EQ(u->calls, 3);
+  EXPECT_EQ(f->calls, 3);
+  EXPECT_EQ(l->calls, 3);
+  EXPECT_EQ(inherited->calls, 3);
+  o->setActive(false);
+  frames(1, 1.0f / 50.0f);
+  o->setActive(true);
+  auto* added = o->addComponent<Updates>();
+  frames(2, 1.0f / 50.0f);
+  EXPECT_EQ(u->calls, 5);
+  EXPECT_EQ(f->calls, 5);
+  EXPECT_EQ(l->calls, 5);
+  EXPECT_EQ(added->calls, 2);
+}
+
 TEST_F(SceneTest, DelayedDestructionRunsOnRealTime) {
   GameObject* o = scene.createObject("sound");
   Ref<GameObject> r(o);
