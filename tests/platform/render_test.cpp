@@ -298,52 +298,64 @@ TEST_F(RenderTest, ALineBlendsFromItsStartColourToItsEndColourAlongItself) {
   EXPECT_FALSE(near(rgb(img, px(0.0f) + 12, py(0.0f) + 12), {128, 0, 128}, 40));
 }
 
-// A tinted copy at its own size (the enemies' labels) lands on the very pixels SDL's own tinted
-// blit gives it, wherever between whole pixels it is placed; its colours differ only by the
-// rounding of SDL's sums (SDL cuts each product down, ours are rounded: a few levels at most).
-TEST_F(RenderTest, ATintedCopyAtItsOwnSizeMatchesSdlsTintedBlit) {
+// A copy at its own size lands on the very pixels SDL's own blit gives it, wherever between
+// whole pixels it is placed. Untinted (panels, icons) it is SDL's blit, to the level. Tinted
+// (the enemies' labels) it is our blend, whose colours differ only by the rounding of SDL's
+// sums (SDL cuts each product down, ours are rounded: a few levels at most).
+TEST_F(RenderTest, ACopyAtItsOwnSizeMatchesSdlsBlitTintedOrNot) {
   Image picture(23, 9);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
       picture.at(x, y) = uint32_t((x * 11 + y * 29) % 256) << 24 | uint32_t(x * 10) << 16 |
                          uint32_t(y * 25) << 8 | 0x80u;
   camera->backgroundColor = Color::rgba8(40, 90, 160);
-  const Color tint = Color::rgba8(230, 120, 255, 200);
-  // Whole pixels from the world's origin at (270, 480) and the picture's half size.
-  for (float offset : {0.0f, 0.3f, 0.5f, 0.7f, -0.3f, -0.7f}) {
-    SpriteRenderer* r = sprite("label", Sprite::make("label", picture, kPpu),
-                               {(offset + 0.5f) / kPpu, 0.5f / kPpu, 0.0f}, tint);
-    backend.step(scene);
-    const Image drawn = backend.capture(scene);
-    r->gameObject().setActive(false);
-    backend.step(scene);
-    Image bare = backend.capture(scene);
+  struct Case {
+    Color tint;
+    int worstLevels;
+  };
+  for (const Case& k : {Case{Color::rgba8(230, 120, 255, 200), 3}, Case{Color{1, 1, 1, 1}, 0}}) {
+    const Color tint = k.tint;
+    const SDL_Color mod = {Uint8(std::lround(tint.r * 255.0f)), Uint8(std::lround(tint.g * 255.0f)),
+                           Uint8(std::lround(tint.b * 255.0f)),
+                           Uint8(std::lround(tint.a * 255.0f))};
+    // Whole pixels from the world's origin at (270, 480) and the picture's half size.
+    for (float offset : {0.0f, 0.3f, 0.5f, 0.7f, -0.3f, -0.7f}) {
+      SpriteRenderer* r = sprite("label", Sprite::make("label", picture, kPpu),
+                                 {(offset + 0.5f) / kPpu, 0.5f / kPpu, 0.0f}, tint);
+      backend.step(scene);
+      const Image drawn = backend.capture(scene);
+      r->gameObject().setActive(false);
+      backend.step(scene);
+      Image bare = backend.capture(scene);
 
-    // The same copy by SDL: the frame without it, then the picture blitted over it, tinted.
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(
-        bare.pixels.data(), bare.width, bare.height, 32, bare.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* texture = SDL_CreateTexture(
-        sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
-    SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, 230, 120, 255);
-    SDL_SetTextureAlphaMod(texture, 200);
-    const float left = 270.0f + offset + 0.5f - float(picture.width) * 0.5f;
-    const float top = 480.0f - 0.5f - float(picture.height) * 0.5f;
-    SDL_FRect dst{left, top, float(picture.width), float(picture.height)};
-    SDL_RenderCopyF(sdl, texture, nullptr, &dst);
-    SDL_RenderFlush(sdl);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
+      // The same copy by SDL: the frame without it, then the picture blitted over it, tinted.
+      SDL_Surface* target =
+          SDL_CreateRGBSurfaceWithFormatFrom(bare.pixels.data(), bare.width, bare.height, 32,
+                                             bare.width * 4, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+      SDL_Texture* texture = SDL_CreateTexture(
+          sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+      SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(texture, mod.a);
+      const float left = 270.0f + offset + 0.5f - float(picture.width) * 0.5f;
+      const float top = 480.0f - 0.5f - float(picture.height) * 0.5f;
+      SDL_FRect dst{left, top, float(picture.width), float(picture.height)};
+      SDL_RenderCopyF(sdl, texture, nullptr, &dst);
+      SDL_RenderFlush(sdl);
+      SDL_DestroyTexture(texture);
+      SDL_DestroyRenderer(sdl);
+      SDL_FreeSurface(target);
 
-    int worst = 0;
-    for (size_t i = 0; i < drawn.pixels.size(); ++i)
-      for (int c = 0; c < 24; c += 8)
-        worst = std::max(
-            worst, std::abs(int((drawn.pixels[i] >> c) & 255) - int((bare.pixels[i] >> c) & 255)));
-    EXPECT_LE(worst, 3) << "placed " << offset << " of a pixel off";
+      int worst = 0;
+      for (size_t i = 0; i < drawn.pixels.size(); ++i)
+        for (int c = 0; c < 24; c += 8)
+          worst = std::max(worst, std::abs(int((drawn.pixels[i] >> c) & 255) -
+                                           int((bare.pixels[i] >> c) & 255)));
+      EXPECT_LE(worst, k.worstLevels)
+          << "placed " << offset << " of a pixel off, tint alpha " << int(mod.a);
+    }
   }
 }
 
