@@ -70,6 +70,14 @@ if [ -f "$out/phone/phone-hidden.db" ]; then
   [[ -n "$after" && "$after" > "$before" ]] &&
     pass "a hidden tab saved the absence point" || fail "a hidden tab saved no absence point ($before, then $after)"
 fi
+if [ -f "$out/phone/phone-orb-left.png" ]; then
+  python3 web/shot_checks.py orb "$out/phone" &&
+    pass "a held finger drags the orb" || fail "the orb did not follow a held finger"
+fi
+if [ -f "$out/phone/phone-paused-2.png" ]; then
+  python3 web/shot_checks.py paused "$out/phone" &&
+    pass "a hidden tab paused the battle" || fail "the battle ran on after the tab was hidden"
+fi
 if [ -f "$out/desktop/before-reload.db" ] && [ -f "$out/desktop/after-reload.db" ]; then
   for key in Money GameLevel Energy; do
     a=$(settings "$out/desktop/before-reload.db" "$key")
