@@ -20,6 +20,7 @@
 #include "platform/audio_source.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace nimbrel::platform {
@@ -35,24 +36,7 @@ AudioClipPtr toneClip(const std::string& name, float seconds, int16_t amplitude 
   return AudioClip::make(name, std::move(s));
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using nimbrel::testing::ScopedEnv;
 
 class AudioMixerTest : public ::testing::Test {
  protected:

@@ -26,6 +26,7 @@
 #include "platform/memory_settings_store.h"
 #include "services/notification_system.h"
 #include "support/game_world.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace nimbrel::platform {
@@ -299,29 +300,7 @@ TEST(DbusReminderDisplay, NoBusMeansNotShown) {
     EXPECT_FALSE(DbusReminderDisplay(address).show("t", "m")) << address;
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using nimbrel::testing::ScopedEnv;
 
 TEST(DbusReminderDisplay, FindsTheSessionBusWithoutStartingOne) {
   const nimbrel::testing::TempDir own("nimbrel-run");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "scene/content/music.h"
 #include "scene/content/sound_effects.h"
 #include "support/game_world.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace nimbrel::layout {
 namespace {
@@ -68,8 +71,11 @@ std::vector<size_t> madeOf(const std::vector<T>& items) {
 }
 
 // What the hub does not show is not made before its first frame: the battle's art, the other
-// skins and the battle's music wait for their first use.
+// skins and the battle's music wait for their first use. What was made is kept in the cache,
+// and only that.
 TEST(Art, TheHubMakesOnlyWhatItShowsAndTheBattleTheRest) {
+  testing::TempDir cacheHome("nimbrel-art-cache");  // empty: everything here is made
+  testing::ScopedEnv cacheFolder("XDG_CACHE_HOME", cacheHome.path().string());
   testing::GameWorld w(3);
   w.store.setInt(save_keys::VANTOR_LEVEL, 12);  // the third skin
   w.store.setInt(save_keys::FIRST_LAUNCH, 1);
@@ -96,6 +102,18 @@ TEST(Art, TheHubMakesOnlyWhatItShowsAndTheBattleTheRest) {
   EXPECT_GE(sheets, 1u) << "the enemies on screen are drawn from their sheets";
   EXPECT_FALSE(madeOf(a.music).size() < 2) << "the battle plays its own music";
   EXPECT_FALSE(madeOf(a.sounds).empty()) << "the ship's guns are heard";
+
+  const std::filesystem::path kept = cacheHome.path() / "nimbrel";
+  auto isKept = [&](const std::string& entry) {
+    return std::filesystem::exists(kept / (entry + ".cache"));
+  };
+  EXPECT_TRUE(isKept("hero_skin_2"));
+  EXPECT_TRUE(isKept("music_Hub"));
+  EXPECT_TRUE(isKept("music_Game"));
+  for (size_t k = 0; k < a.enemySheets.size(); ++k)
+    EXPECT_EQ(isKept("enemy_sheet_" + std::to_string(k)), !madeOf(a.enemySheets[k]).empty())
+        << "kind " << k;
+  EXPECT_FALSE(isKept("hero_skin_30")) << "a skin nobody showed is not made to be kept";
 }
 
 }  // namespace
