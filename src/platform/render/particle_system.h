@@ -98,7 +98,6 @@ class ParticleSystem : public Component {
   enum class EmitterShape { Point, Circle, Cone };
   enum class SimulationSpace { Local, World };
 
-  // Main.
   float duration = 5.0f;  // seconds of one emission cycle
   bool loop = true;
   /// Plays before the first frame of the object and whenever it is enabled again.
@@ -115,7 +114,6 @@ class ParticleSystem : public Component {
   /// Real time instead of game time: particles keep moving while the time scale is 0.
   bool useUnscaledTime = false;
 
-  // Emission.
   float rateOverTime = 10.0f;  // particles per second
   std::vector<ParticleBurst> bursts;
 
@@ -131,7 +129,6 @@ class ParticleSystem : public Component {
   float sizeOverLifetimeEnd = 1.0f;
   Gradient colorOverLifetime;
 
-  // Drawing.
   SpritePtr sprite;  // empty: a soft dot
   int sortingOrder = 0;
 

@@ -53,7 +53,6 @@ class GameObject final : public Object {
   /// Rotates about z by degrees.
   void rotate(float degrees) { localRotation_ += degrees; }
 
-  // Hierarchy.
   GameObject* parent() const { return parent_; }
   /// Appends this object to parent's children (nullptr: to the scene's roots).
   void setParent(GameObject* parent, bool keepWorldPosition = true);
@@ -65,7 +64,6 @@ class GameObject final : public Object {
   /// The first descendant (depth first) with that name, or nullptr.
   GameObject* find(const std::string& name) const;
 
-  // Components.
   template <class T, class... Args>
   T* addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);

@@ -78,7 +78,6 @@ class Scene {
   /// Delivers a focus change to every active component.
   void sendApplicationFocus(bool hasFocus);
 
-  // Finding.
   const std::vector<GameObject*>& roots() const { return roots_; }
   /// The first active object with that tag, or nullptr.
   GameObject* findWithTag(const std::string& tag) const;
