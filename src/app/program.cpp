@@ -122,7 +122,6 @@ struct Session {
         mixer(*audioDevice),
         scene(gameServices(device.services(), store, clock, mixer)) {
     audioManager.masterMixer = &mixer;
-    AudioManager::setShared(&audioManager);
     if (o.seed) scene.random().setSeed(*o.seed);
     scene.setPhysics(platform::makeBox2dPhysicsWorld());
     if (backends.window) backends.window->attach(scene);
@@ -134,7 +133,6 @@ struct Session {
       if (battleLog) autoplayer->onBattle = [this](const BattleRecord& r) { battleLog->write(r); };
     }
   }
-  ~Session() { AudioManager::setShared(nullptr); }
 
   void printSummary() const {
     if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
