@@ -1,6 +1,7 @@
 #include "scene/art.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +190,11 @@ void setScale(const fs::path& folder, const std::string& entry, size_t item, flo
   rewriteSprites(folder, entry, [&](auto& s) { s[item]->pixelsPerUnit = ppu; });
 }
 
+ino_t inodeOf(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 pid_t goneProcess() {
   pid_t pid = ::fork();
   if (pid == 0) _exit(0);
@@ -256,13 +263,24 @@ TEST(Art, AnEntryThatFailsACheckIsMadeAgainAndShowsTheGeneratorsArt) {
     const fs::path folder = base.path() / ("case" + std::to_string(i));
     fs::copy(pristine, folder);
     damage(folder);
+    // Compared whole, not printed: an entry is megabytes.
+    auto asMade = [&](const std::string& e) {
+      return testing::readBytes((folder / (e + ".cache")).string()) ==
+             testing::readBytes((pristine / (e + ".cache")).string());
+    };
+    std::map<std::string, ino_t> sound;  // the entries left as they were, by their file
+    for (const std::string& e : kEntries)
+      if (asMade(e)) sound[e] = inodeOf(folder / (e + ".cache"));
     const Art a = makeArt(platform::ContentCache(folder, kVersion));
     use(a);
     generated.expectShownBy(a, name);
-    for (const std::string& e : kEntries)
-      EXPECT_EQ(testing::readBytes((folder / (e + ".cache")).string()),
-                testing::readBytes((pristine / (e + ".cache")).string()))
-          << name << ": " << e << " is not what the generators make";
+    for (const std::string& e : kEntries) {
+      EXPECT_TRUE(asMade(e)) << name << ": " << e << " is not what the generators make";
+      if (sound.count(e)) {
+        EXPECT_EQ(inodeOf(folder / (e + ".cache")), sound[e])
+            << name << ": " << e << " was made again";
+      }
+    }
     std::vector<std::string> files;
     for (const auto& f : fs::directory_iterator(folder)) files.push_back(f.path().stem().string());
     std::sort(files.begin(), files.end());
