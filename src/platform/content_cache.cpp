@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <system_error>
 
 namespace nimbrel::platform {
@@ -82,12 +83,24 @@ std::string tempName(const std::string& name, long pid, unsigned serial) {
   return name + ".tmp." + std::to_string(pid) + "." + std::to_string(serial);
 }
 
-// The pid of the writer whose temporary file this is named as, if it is named as one.
-std::optional<pid_t> writerOf(const std::string& file) {
-  static const std::regex temp(R"(.+\.tmp\.([0-9]{1,9})\.[0-9]{1,10})");
-  std::smatch m;
-  if (!std::regex_match(file, m, temp)) return std::nullopt;
-  return pid_t(std::stol(m[1].str()));
+bool digits(std::string_view s, size_t most) {
+  return !s.empty() && s.size() <= most &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pid of the writer whose temporary file this is named as, if it is named as one:
+// <entry>.tmp.<pid>.<serial>.
+std::optional<pid_t> writerOf(std::string_view file) {
+  const size_t serialDot = file.rfind('.');
+  if (serialDot == std::string_view::npos || !digits(file.substr(serialDot + 1), 10))
+    return std::nullopt;
+  const std::string_view head = file.substr(0, serialDot);
+  const size_t pidDot = head.rfind('.');
+  if (pidDot == std::string_view::npos || !digits(head.substr(pidDot + 1), 9)) return std::nullopt;
+  const std::string_view entry = head.substr(0, pidDot);
+  constexpr std::string_view mark = ".tmp";
+  if (entry.size() <= mark.size() || !entry.ends_with(mark)) return std::nullopt;
+  return pid_t(std::stol(std::string(head.substr(pidDot + 1))));
 }
 
 bool isRunning(pid_t pid) {
