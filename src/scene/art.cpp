@@ -218,6 +218,7 @@ class Group {
 
 using Pictures = Group<platform::SpritePtr>;
 
+// Whether a kept entry holds the generators' own items, in their order.
 template <typename T>
 bool alike(const std::vector<T>& kept, const std::vector<T>& fresh) {
   if (kept.size() != fresh.size()) return false;
