@@ -8,7 +8,9 @@
 #include "common/saturating_math.h"
 #include "economy/data.h"
 #include "economy/save_keys.h"
+#include "economy/time_system.h"
 #include "platform/services.h"
+#include "platform/settings_store.h"
 
 namespace nimbrel {
 
@@ -33,17 +35,24 @@ void Energy::save() {
 bool Energy::trySubtract(int32_t amount) {
   const int64_t left = int64_t{Data::energy} - amount;
   if (left < 0) return false;
+  // Paying from the maximum starts the countdown: both in one commit.
+  platform::SettingsBatch batch(platform::store());
   Data::energy = clampToInt32(left);
   save();
   refresh();
+  keepCountdown();
   return true;
 }
 
 void Energy::add(int32_t amount) {
+  // A unit and the countdown it restarts in one commit: kept apart, a game killed between
+  // them would be paid the unit again from the countdown kept before it.
+  platform::SettingsBatch batch(platform::store());
   const int64_t sum = int64_t{Data::energy} + std::max(amount, 0);
   Data::energy = sum > MAX_ENERGY ? MAX_ENERGY : clampToInt32(sum);
   save();
   refresh();
+  keepCountdown();
 }
 
 void Energy::refresh() {
@@ -86,12 +95,21 @@ platform::Routine Energy::timerCo() {
 
 void Energy::keepCountdown() {
   // A clock set back can leave more than a whole unit to wait; no more than one is kept.
-  platform::store().setInt(save_keys::TIMER_VALUE, std::min(countdownValue, ENERGY_REFRESH_TIME));
+  const int64_t left = std::min(countdownValue, ENERGY_REFRESH_TIME);
+  // Kept from the absence point, which stays where the focus was lost while the game runs in
+  // the background: the credit then pays only what falls due after the countdown's last unit.
+  const int64_t sincePoint = TimeSystem::getAbsenceTime().value_or(0);
+  platform::store().setInt(save_keys::TIMER_VALUE,
+                           clampToInt32(std::max<int64_t>(0, left + sincePoint)));
 }
 
 void Energy::creditAbsence(int32_t absence) {
-  const int64_t t = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
-  const int64_t a = absence;
+  // The seconds from the absence point to the next unit. More than one unit's worth means the
+  // countdown was restarted that much after the point: the time before that is paid already.
+  const int64_t kept = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
+  const int64_t paid = std::max<int64_t>(0, kept - ENERGY_REFRESH_TIME);
+  const int64_t t = kept - paid;
+  const int64_t a = int64_t{absence} - paid;
   // Either the running countdown had not run out, or it ran out after t seconds and a whole
   // number of units plus a part of the next one followed. / and % truncate toward zero.
   const bool ranOut = a >= t;

@@ -47,7 +47,8 @@ class Energy : public platform::Component {
   /// Turns seconds away into energy and the countdown's remaining seconds (saved by the
   /// caller's commit).
   void creditAbsence(int32_t absence);
-  /// Writes the countdown under "TimerValue" for the caller's next save.
+  /// Writes under "TimerValue" the seconds from the kept absence point to the next unit (the
+  /// countdown itself when the point is now), for the caller's next save.
   void keepCountdown();
 
   void awake() override;

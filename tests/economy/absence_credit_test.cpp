@@ -121,6 +121,31 @@ TEST_F(AbsenceCreditTest, AGameKilledAfterAPlayedHourCreditsOnlyWhatCameAfter) {
   }
 }
 
+TEST_F(AbsenceCreditTest, AUnitAndTheCountdownItRestartsAreOneCommit) {
+  // Left running in the background, with the clock moving as the frames do.
+  const auto run = [&](int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+      clock.advance(1);
+      scene.frame(1.0f);
+    }
+  };
+  focus(false);
+  run(239);
+  ASSERT_EQ(Data::energy, 11);
+  const int saves = store.saveCount();
+  run(1);
+  ASSERT_EQ(Data::energy, 12);
+  EXPECT_EQ(store.saveCount(), saves + 1);
+  EXPECT_TRUE(store.isCommitted(save_keys::ENERGY));
+  EXPECT_TRUE(store.isCommitted(save_keys::TIMER_VALUE));
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 240 + 120) << "the next unit, from the point";
+  run(60);
+  focus(true);
+  EXPECT_EQ(Data::energy, 12) << "the countdown paid it all";
+  EXPECT_EQ(energy->countdownValue, 60);
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 60);
+}
+
 TEST_F(AbsenceCreditTest, LeavingKeepsTheCountdownAndThePointTogether) {
   frames(15, 1.0f);
   const int saves = store.saveCount();
