@@ -35,24 +35,21 @@ void Energy::save() {
 bool Energy::trySubtract(int32_t amount) {
   const int64_t left = int64_t{Data::energy} - amount;
   if (left < 0) return false;
+  const bool wasCounting = isTimerRunnig && _timerCo.running();
   // Paying from the maximum starts the countdown: both in one commit.
   platform::SettingsBatch batch(platform::store());
   Data::energy = clampToInt32(left);
   save();
   refresh();
-  keepCountdown();
+  if (!wasCounting && isTimerRunnig) keepCountdown();
   return true;
 }
 
 void Energy::add(int32_t amount) {
-  // A unit and the countdown it restarts in one commit: kept apart, a game killed between
-  // them would be paid the unit again from the countdown kept before it.
-  platform::SettingsBatch batch(platform::store());
   const int64_t sum = int64_t{Data::energy} + std::max(amount, 0);
   Data::energy = sum > MAX_ENERGY ? MAX_ENERGY : clampToInt32(sum);
   save();
   refresh();
-  keepCountdown();
 }
 
 void Energy::refresh() {
@@ -90,14 +87,27 @@ platform::Routine Energy::timerCo() {
   }
   // Cleared first so that the redraw of add starts the next unit's countdown.
   isTimerRunnig = false;
+  unitDue();
+}
+
+void Energy::unitDue() {
+  // The unit and the countdown it restarts in one commit: kept apart, a game killed between
+  // them would be paid the unit again from the countdown kept before it.
+  platform::SettingsBatch batch(platform::store());
+  auto& store = platform::store();
+  const int64_t due = store.getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
   add(1);
+  // The next unit falls due a whole unit after this one did, not after the moment it was paid:
+  // a countdown that stood (a machine asleep or a process stopped in the background) loses
+  // nothing, and the credit on return pays what fell due meanwhile.
+  store.setInt(save_keys::TIMER_VALUE, clampToInt32(due + ENERGY_REFRESH_TIME));
 }
 
 void Energy::keepCountdown() {
   // A clock set back can leave more than a whole unit to wait; no more than one is kept.
   const int64_t left = std::min(countdownValue, ENERGY_REFRESH_TIME);
   // Kept from the absence point, which stays where the focus was lost while the game runs in
-  // the background: the credit then pays only what falls due after the countdown's last unit.
+  // the background (its earnings count from there).
   const int64_t sincePoint = TimeSystem::getAbsenceTime().value_or(0);
   platform::store().setInt(save_keys::TIMER_VALUE,
                            clampToInt32(std::max<int64_t>(0, left + sincePoint)));
@@ -105,7 +115,7 @@ void Energy::keepCountdown() {
 
 void Energy::creditAbsence(int32_t absence) {
   // The seconds from the absence point to the next unit. More than one unit's worth means the
-  // countdown was restarted that much after the point: the time before that is paid already.
+  // countdown paid units after the point: the time up to the last of them is paid already.
   const int64_t kept = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
   const int64_t paid = std::max<int64_t>(0, kept - ENERGY_REFRESH_TIME);
   const int64_t t = kept - paid;

@@ -55,6 +55,8 @@ class Energy : public platform::Component {
 
  private:
   platform::Routine timerCo();
+  /// The countdown's unit: adds it and keeps when the next one falls due, in one commit.
+  void unitDue();
 };
 
 }  // namespace nimbrel

@@ -146,6 +146,41 @@ TEST_F(AbsenceCreditTest, AUnitAndTheCountdownItRestartsAreOneCommit) {
   EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 60);
 }
 
+struct Stood {
+  int ranBefore;  // seconds the unfocused game stepped, with the clock in step
+  int stood;      // then seconds it did not step at all (a machine asleep, a process stopped)
+  int ranAfter;   // then seconds it stepped again before the focus came back
+  int32_t energy;
+  int32_t countdown;
+};
+
+class StoodInTheBackground : public AbsenceCreditTest,
+                             public ::testing::WithParamInterface<Stood> {};
+
+// Every second away pays once: the countdown pays what it counted, the credit what it missed.
+TEST_P(StoodInTheBackground, TheCreditPaysWhatTheCountdownMissed) {
+  const Stood& s = GetParam();
+  const auto run = [&](int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      clock.advance(1);
+      scene.frame(1.0f);
+    }
+  };
+  focus(false);
+  run(s.ranBefore);
+  clock.advance(s.stood);
+  run(s.ranAfter);
+  focus(true);
+  EXPECT_EQ(Data::energy, s.energy);
+  EXPECT_EQ(energy->countdownValue, s.countdown);
+}
+
+// From 10 energy with a fresh countdown: 120 s, then 120 s a unit, whatever stepped.
+INSTANTIATE_TEST_SUITE_P(Rows, StoodInTheBackground,
+                         ::testing::Values(Stood{250, 0, 0, 12, 110}, Stood{0, 600, 0, 15, 120},
+                                           Stood{50, 300, 100, 13, 30},
+                                           Stood{130, 200, 130, 13, 20}));
+
 TEST_F(AbsenceCreditTest, LeavingKeepsTheCountdownAndThePointTogether) {
   frames(15, 1.0f);
   const int saves = store.saveCount();
