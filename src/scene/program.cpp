@@ -24,6 +24,7 @@
 #include "platform/scene.h"
 #include "platform/sdl_backend.h"
 #include "platform/sqlite_settings_store.h"
+#include "scene/app_icon.h"
 #include "scene/autoplayer.h"
 #include "scene/battle_log.h"
 #include "scene/command_line.h"
@@ -46,6 +47,7 @@ platform::RunOptions runOptions(const Options& o) {
     r.screenshotFrame = o.frames;
   }
   if (o.font) r.fontPath = *o.font;
+  r.windowIcon = [] { return appIcon(kWindowIconPx); };
   return r;
 }
 
