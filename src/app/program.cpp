@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "art/app_icon.h"
 #include "audio/audio_manager.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/battle_log.h"
@@ -46,6 +47,7 @@ platform::RunOptions runOptions(const Options& o) {
     r.screenshotFrame = o.frames;
   }
   if (o.font) r.fontPath = *o.font;
+  r.windowIcon = [] { return appIcon(kWindowIconPx); };
   return r;
 }
 

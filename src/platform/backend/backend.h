@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/backend/frame_stats.h"
+#include "platform/base/image.h"
 #include "platform/scene/scene.h"
 
 namespace nimbrel::platform {
@@ -27,6 +29,8 @@ struct RunOptions {
   std::string fontPath;
   /// When set, every frame's time and drawing time are recorded there.
   FrameStats* stats = nullptr;
+  /// Paints the window's icon when a window opens; empty leaves the system's.
+  std::function<Image()> windowIcon;
 };
 
 /// Runs a scene's frame loop until it is done.

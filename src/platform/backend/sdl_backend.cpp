@@ -195,9 +195,21 @@ struct SdlBackend::Impl {
     window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               options.width, options.height, flags);
     if (!window) noDisplay(SDL_GetError());
+    if (options.windowIcon) setIcon(options.windowIcon());
     sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
+  }
+
+  void setIcon(const Image& icon) {
+    if (icon.width <= 0) return;
+    // SDL copies the picture; it is only borrowed here.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()),
+                                                        icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return Log::warning(std::string("no window icon: ") + SDL_GetError());
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
   }
 
   // The logical canvas is the play field: it keeps its width and follows the window's aspect

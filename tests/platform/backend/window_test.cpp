@@ -19,6 +19,7 @@
 
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_backend.h"
+#include "platform/backend/window_icon_x11.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/camera.h"
@@ -385,6 +386,26 @@ TEST(Window, WithoutADisplayTheErrorNamesHeadless) {
   EXPECT_FALSE(backend.isOpen());
 }
 
+// A picture no system icon looks like: red on the left, blue on the right, a green top row.
+Image testIcon() {
+  Image icon(24, 16, 0xFF0000FFu);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 12; ++x) icon.at(x, y) = 0xFFFF0000u;
+  for (int x = 0; x < 24; ++x) icon.at(x, 0) = 0xFF00FF00u;
+  return icon;
+}
+
+// What the window manager was told the open window's icon is, compared with want; returns what
+// differs, or nothing.
+std::string iconOfTheWindow(const Image& want) {
+  std::optional<Image> got = x11WindowIcon(SDL_GetWindowFromID(openWindowId()));
+  if (!got) return "the window has no icon\n";
+  if (got->width != want.width || got->height != want.height)
+    return "the icon is " + std::to_string(got->width) + "x" + std::to_string(got->height) + "\n";
+  if (got->pixels != want.pixels) return "the icon's pixels differ\n";
+  return "";
+}
+
 // Opens a window on the current display, draws the small scene and checks what came out;
 // returns what went wrong, or nothing.
 std::string windowRoundTrip(const nimbrel::testing::TempDir& folder) {
@@ -397,7 +418,9 @@ std::string windowRoundTrip(const nimbrel::testing::TempDir& folder) {
   RunOptions o;
   o.width = 360;
   o.height = 640;
+  o.windowIcon = testIcon;
   backend.open(s.scene, o);
+  wrong += iconOfTheWindow(testIcon());
   for (int i = 0; i < 3; ++i) backend.step(s.scene);
   Image img = backend.capture(s.scene);
   std::string renderer = backend.rendererName();
