@@ -1,5 +1,6 @@
 #include "platform/writable_path.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +75,22 @@ std::string whyFileNotReadable(const std::string& path) {
   if (fs::is_directory(status)) return "it is a folder";
   if (::access(path.c_str(), R_OK) != 0) return "it cannot be read (" + lastError() + ")";
   return "";
+}
+
+std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return lastError();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  std::string error = done < bytes.size() ? lastError() : "";
+  if (::close(fd) != 0 && error.empty()) error = lastError();
+  if (!error.empty() && fs::is_regular_file(fs::path(path))) ::unlink(path.c_str());
+  return error;
 }
 
 }  // namespace nimbrel::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace nimbrel::platform {
 
@@ -14,5 +15,10 @@ std::string whyFolderNotUsable(const std::string& path);
 
 /// Why the file at `path` could not be read, or "" when it can.
 std::string whyFileNotReadable(const std::string& path);
+
+/// Writes `bytes` as the whole file at `path`, checking every write and the close, since a full
+/// disk may only show there. Returns "" when it was written, otherwise why not; a file left
+/// half-written is removed.
+std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
 }  // namespace nimbrel::platform

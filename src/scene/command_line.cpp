@@ -108,9 +108,9 @@ Rule fileName(const std::string& name, const char* what, std::string& out) {
   };
 }
 
-Rule optionalFileName(const std::string& name, std::optional<std::string>& out) {
-  return [name, &out](const std::string& v) {
-    if (v.empty()) return name + " needs a file";
+Rule optionalPath(const std::string& name, const char* what, std::optional<std::string>& out) {
+  return [name, what, &out](const std::string& v) {
+    if (v.empty()) return name + " needs " + what;
     out = v;
     return std::string();
   };
@@ -133,26 +133,27 @@ void addGameOptions(CLI::App& app, Options& o) {
   addOption(app, "--screenshot", "FILE",
             "save what the last frame (--frames N) shows as a PNG file",
             pngName("--screenshot", o.screenshot));
-  addOption(app, "--size", "WxH",
-            "window size in pixels (default " + std::to_string(platform::kDefaultScreenWidth) +
-                "x" + std::to_string(platform::kDefaultScreenHeight) + ")",
-            [&o](const std::string& v) {
-              if (parseSize(v, o.width, o.height)) return std::string();
-              return "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '" +
-                     v + "'";
-            });
+  addOption(
+      app, "--size", "WxH",
+      "window size in pixels (default " + std::to_string(platform::kDefaultScreenWidth) + "x" +
+          std::to_string(platform::kDefaultScreenHeight) + ")",
+      [&o](const std::string& v) {
+        if (parseSize(v, o.width, o.height)) return std::string();
+        return "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '" + v +
+               "'";
+      });
   app.add_flag("--fullscreen", o.fullscreen, "fill the screen");
   addOption(app, "--data-dir", "DIR", "keep saves in DIR instead of the user's data folder",
-            optionalFileName("--data-dir", o.dataDir));
+            optionalPath("--data-dir", "a folder", o.dataDir));
   app.add_flag("--autoplay", o.autoplay, "let the built-in player play");
   addOption(app, "--battles", "N", "autoplay: battles to play (default 3)",
             wholeNumber<int64_t>("--battles", 1, 1000000, [&o](int64_t v) { o.battles = v; }));
   addOption(app, "--seed", "S", "autoplay: seed of the random source, for repeatable runs",
             wholeNumber<uint64_t>("--seed", 0, UINT64_MAX, [&o](uint64_t v) { o.seed = v; }));
   addOption(app, "--battle-log", "FILE", "autoplay: write one CSV row per battle to FILE",
-            optionalFileName("--battle-log", o.battleLog));
+            optionalPath("--battle-log", "a file", o.battleLog));
   addOption(app, "--font", "FILE", "the TrueType font for all text",
-            optionalFileName("--font", o.font));
+            optionalPath("--font", "a file", o.font));
   app.add_flag("--verbose", o.verbose, "log debug lines too");
   app.add_flag("--stats", o.stats,
                "at exit, print frame times, drawing's share, peak memory and the\nrenderer used");
@@ -182,8 +183,8 @@ const std::vector<SimulationNumber>& simulationNumbers() {
        [](R& r, double v) { r.settings.incomeValue = v; }},
       {"--battle-collect", "X", "the battle's largest collect multiple (default 3)", 1, 100, true,
        [](R& r, double v) { r.settings.battleCollect = int32_t(v); }},
-      {"--income-collect", "X", "the absence's largest collect multiple (default 2)", 1, 100,
-       true, [](R& r, double v) { r.settings.incomeCollect = int32_t(v); }},
+      {"--income-collect", "X", "the absence's largest collect multiple (default 2)", 1, 100, true,
+       [](R& r, double v) { r.settings.incomeCollect = int32_t(v); }},
       {"--battles-per-sitting", "N", "battles in one sitting (default 25)", 1, 100000, true,
        [](R& r, double v) { r.settings.battlesPerSitting = int32_t(v); }},
       {"--sittings-per-day", "N", "sittings in one day (default 6)", 1, 100, true,
@@ -219,22 +220,22 @@ void addSimulatorOptions(CLI::App& app, Options& o) {
                         : realNumber(flag, n.min, n.max, set);
     options.push_back(addOption(app, flag, n.label, n.help, std::move(rule)));
     if (flag == "--hub-seconds") {
-      options.push_back(addOption(
-          app, "--buying", "RULE", "battle (the built-in player's) or income (default)",
-          [&r](const std::string& v) {
-            if (v == "battle")
-              r.settings.buying = BuyingRule::Battle;
-            else if (v == "income")
-              r.settings.buying = BuyingRule::Income;
-            else
-              return "--buying needs 'battle' or 'income', not '" + v + "'";
-            return std::string();
-          }));
+      options.push_back(addOption(app, "--buying", "RULE",
+                                  "battle (the built-in player's) or income (default)",
+                                  [&r](const std::string& v) {
+                                    if (v == "battle")
+                                      r.settings.buying = BuyingRule::Battle;
+                                    else if (v == "income")
+                                      r.settings.buying = BuyingRule::Income;
+                                    else
+                                      return "--buying needs 'battle' or 'income', not '" + v + "'";
+                                    return std::string();
+                                  }));
     }
     if (flag == "--max-battles")
       options.push_back(addOption(app, "--probe-cache", "FILE",
                                   "keep and reuse the real battles that calibrate the model",
-                                  optionalFileName("--probe-cache", r.probeCache)));
+                                  optionalPath("--probe-cache", "a file", r.probeCache)));
   }
   for (CLI::Option* option : options) option->group(kSimulatorGroup);
 }
@@ -285,8 +286,7 @@ std::string tidy(std::string text) {
 
 std::string usageText() {
   Options ignored;
-  CLI::App app("Plays Nimbrel, a portrait arcade space shooter with an idle economy.\n",
-               "nimbrel");
+  CLI::App app("Plays Nimbrel, a portrait arcade space shooter with an idle economy.\n", "nimbrel");
   configure(app, ignored);
   return tidy(app.help());
 }

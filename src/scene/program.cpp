@@ -125,7 +125,9 @@ platform::Services gameServices(platform::Services s, platform::SqliteSettingsSt
   return s;
 }
 
+// The log's first lines, once the folder is the run's own: the version, then where saves go.
 std::string settingsFile(const std::string& folder) {
+  platform::Log::info(std::string("nimbrel ") + kVersion);
   platform::Log::info("saves are kept in " + folder);
   return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
 }
@@ -165,6 +167,13 @@ struct Session {
   }
   ~Session() { AudioManager::setShared(nullptr); }
 
+  // A battle log cut short by a failed write makes the run a failure, whatever else went well.
+  int exitCode(int code) const {
+    if (!battleLog || battleLog->ok()) return code;
+    platform::Log::error("could not write every battle to the battle log");
+    return code != 0 ? code : 1;
+  }
+
   void printSummary() const {
     if (autoplayer) std::fputs(autoplayer->summary().text().c_str(), stdout);
     if (stats) std::fputs(stats->summary(platform::peakResidentBytes()).c_str(), stdout);
@@ -197,13 +206,13 @@ int play(const Options& o) {
   if (platform::HeadlessBackend* headless = session->backends.headless.get()) {
     const int code = headless->run(session->scene, run);
     session->printSummary();
-    return code;
+    return session->exitCode(code);
   }
   auto code = std::make_shared<int>(0);
   platform::runMainLoop([session] { return session->backends.window->step(session->scene); },
                         [session, code] {
                           session->backends.window->close();
-                          *code = session->backends.window->exitCode();
+                          *code = session->exitCode(session->backends.window->exitCode());
                           session->printSummary();
                         });
   return *code;
@@ -227,7 +236,6 @@ int runProgram(const std::vector<std::string>& args) {
     return 0;
   }
   platform::Log::setVerbose(o.verbose);
-  platform::Log::info(std::string("nimbrel ") + kVersion);
   if (const std::string problem = pathProblem(o); !problem.empty()) {
     std::fprintf(stderr, "nimbrel: %s\n", problem.c_str());
     return 2;
