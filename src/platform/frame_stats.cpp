@@ -13,11 +13,11 @@ namespace {
 // Taken while the program's statics are set up, as early as the program itself can look.
 const std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
 
-constexpr double kShortestBinMs = 0.01;
+constexpr double kShortestBinMs = 0.0001;
 constexpr double kBinRatio = 1.004;
-// Enough bins for frames up to 100 s (log(100 s / 10 us) / log(1.004), rounded up); longer ones
+// Enough bins for frames up to 100 s (log(100 s / 100 ns) / log(1.004), rounded up); longer ones
 // share the last.
-constexpr size_t kBins = 4038;
+constexpr size_t kBins = 5192;
 
 size_t binOf(double ms) {
   if (!(ms > kShortestBinMs)) return 0;

@@ -8,7 +8,7 @@
 namespace nimbrel::platform {
 
 /// Frame times of a run, for the summary a player on a slow machine can send us. Memory stays
-/// the same however long the run: frame times are counted in bins 0.4 % wide (from 10 us to
+/// the same however long the run: frame times are counted in bins 0.4 % wide (from 100 ns to
 /// 100 s), each of which also keeps the shortest and longest time it holds.
 class FrameStats {
  public:

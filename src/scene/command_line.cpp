@@ -163,7 +163,7 @@ void addGameOptions(CLI::App& app, Options& o) {
 struct SimulationNumber {
   const char* flag;
   const char* label;
-  const char* help;  // empty: described with the option before it
+  const char* help;
   double min;
   double max;
   bool whole;
@@ -219,24 +219,21 @@ void addSimulatorOptions(CLI::App& app, Options& o) {
                                                [set](int64_t v) { set(double(v)); })
                         : realNumber(flag, n.min, n.max, set);
     options.push_back(addOption(app, flag, n.label, n.help, std::move(rule)));
-    if (flag == "--hub-seconds") {
-      options.push_back(addOption(app, "--buying", "RULE",
-                                  "battle (the built-in player's) or income (default)",
-                                  [&r](const std::string& v) {
-                                    if (v == "battle")
-                                      r.settings.buying = BuyingRule::Battle;
-                                    else if (v == "income")
-                                      r.settings.buying = BuyingRule::Income;
-                                    else
-                                      return "--buying needs 'battle' or 'income', not '" + v + "'";
-                                    return std::string();
-                                  }));
-    }
-    if (flag == "--max-battles")
-      options.push_back(addOption(app, "--probe-cache", "FILE",
-                                  "keep and reuse the real battles that calibrate the model",
-                                  optionalPath("--probe-cache", "a file", r.probeCache)));
   }
+  options.push_back(addOption(app, "--buying", "RULE",
+                              "battle (the built-in player's) or income (default)",
+                              [&r](const std::string& v) {
+                                if (v == "battle")
+                                  r.settings.buying = BuyingRule::Battle;
+                                else if (v == "income")
+                                  r.settings.buying = BuyingRule::Income;
+                                else
+                                  return "--buying needs 'battle' or 'income', not '" + v + "'";
+                                return std::string();
+                              }));
+  options.push_back(addOption(app, "--probe-cache", "FILE",
+                              "keep and reuse the real battles that calibrate the model",
+                              optionalPath("--probe-cache", "a file", r.probeCache)));
   for (CLI::Option* option : options) option->group(kSimulatorGroup);
 }
 
