@@ -44,7 +44,7 @@ function(nimbrel_web_programs)
     "SHELL:--shell-file ${web}/shell.html")
   set_target_properties(nimbrel PROPERTIES SUFFIX ".html" LINK_DEPENDS "${web}/shell.html")
 
-  add_executable(nimbrel_node src/main.cpp)
+  add_executable(nimbrel_node src/app/main.cpp)
   target_link_libraries(nimbrel_node PRIVATE nimbrel_game)
   # node 18 and later have fetch, which this emscripten then misuses to load the wasm by path.
   target_link_options(nimbrel_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node

@@ -1,7 +1,7 @@
 #include "audio/audio_manager.h"
 
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 

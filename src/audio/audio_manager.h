@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "common/audio_types.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/audio_clip.h"
+#include "platform/base/math.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
 
 namespace nimbrel {
 

@@ -13,14 +13,14 @@
 #include "economy/data.h"
 #include "economy/letter_notation_system.h"
 #include "flow/game_controller.h"
-#include "hero/bullet.h"
 #include "hero/collection_effect.h"
 #include "hero/orb.h"
 #include "hero/progress_bar.h"
-#include "platform/camera.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/base/random.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "weapons/bullet.h"
 
 namespace nimbrel {
 

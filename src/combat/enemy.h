@@ -7,11 +7,11 @@
 #include "combat/entity.h"
 #include "combat/spawn_types.h"
 #include "combat/strategies.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/sprite_renderer.h"
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
 
 namespace nimbrel {
 

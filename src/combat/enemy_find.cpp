@@ -4,8 +4,8 @@
 
 #include "combat/enemy.h"
 #include "combat/spawner.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 

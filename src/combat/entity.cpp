@@ -2,8 +2,8 @@
 
 #include "economy/data.h"
 #include "flow/game_controller.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 

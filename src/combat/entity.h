@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "combat/strategies.h"
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 

@@ -2,9 +2,9 @@
 
 #include "combat/entity.h"
 #include "combat/strategies.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/base/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

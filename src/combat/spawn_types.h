@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/resources.h"
+#include "platform/base/image.h"
+#include "platform/scene/resources.h"
 
 namespace nimbrel {
 

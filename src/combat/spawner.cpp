@@ -6,8 +6,8 @@
 #include "economy/data.h"
 #include "hero/background.h"
 #include "hero/progress_bar.h"
-#include "platform/camera.h"
-#include "platform/services.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

@@ -6,14 +6,14 @@
 
 #include "combat/camera_extensions.h"
 #include "combat/spawn_types.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/routine.h"
-#include "platform/static_reset.h"
+#include "platform/base/math.h"
+#include "platform/base/static_reset.h"
+#include "platform/render/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/routine.h"
 
 namespace nimbrel {
 

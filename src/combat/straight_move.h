@@ -2,8 +2,8 @@
 
 #include "combat/entity.h"
 #include "combat/strategies.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

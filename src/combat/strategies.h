@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

@@ -3,8 +3,8 @@
 #include "economy/earnings.h"
 #include "economy/energy.h"
 #include "economy/time_system.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
+#include "platform/scene/services.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 

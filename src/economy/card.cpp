@@ -9,9 +9,9 @@
 #include "economy/money.h"
 #include "economy/nearest_flooring_system.h"
 #include "economy/save_keys.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 

@@ -7,7 +7,7 @@
 #include "economy/save_keys.h"
 #include "flow/app.h"
 #include "flow/game_controller.h"
-#include "platform/services.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

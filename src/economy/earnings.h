@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 

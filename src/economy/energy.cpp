@@ -8,7 +8,7 @@
 #include "common/saturating_math.h"
 #include "economy/data.h"
 #include "economy/save_keys.h"
-#include "platform/services.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

@@ -15,8 +15,8 @@
 #include "economy/energy.h"
 #include "economy/level.h"
 #include "economy/save_keys.h"
-#include "platform/decimal_text.h"
-#include "platform/log.h"
+#include "platform/base/decimal_text.h"
+#include "platform/base/log.h"
 
 namespace nimbrel {
 

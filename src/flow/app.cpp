@@ -12,12 +12,12 @@
 #include "flow/main_controller.h"
 #include "hero/orb.h"
 #include "hero/vantor.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/base/log.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
+#include "platform/scene/ui.h"
 #include "services/notification_system.h"
 
 namespace nimbrel {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 

@@ -2,9 +2,9 @@
 
 #include "common/resource_paths.h"
 #include "economy/data.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

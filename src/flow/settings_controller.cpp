@@ -2,10 +2,10 @@
 
 #include "audio/audio_controller.h"
 #include "flow/app.h"
-#include "platform/device_services.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/base/device_services.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

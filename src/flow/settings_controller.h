@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/image.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/base/image.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

@@ -2,9 +2,9 @@
 
 #include "combat/spawner.h"
 #include "flow/game_controller.h"
-#include "platform/game_object.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 

@@ -13,9 +13,9 @@
 #include "flow/game_controller.h"
 #include "hero/rotator.h"
 #include "hero/vantor.h"
-#include "platform/camera.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 

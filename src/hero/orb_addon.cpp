@@ -7,7 +7,7 @@
 #include "common/tags.h"
 #include "economy/data.h"
 #include "hero/orb.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -10,7 +10,7 @@
 #include "economy/level.h"
 #include "economy/money.h"
 #include "flow/game_controller.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -13,13 +13,13 @@
 #include "common/tags.h"
 #include "economy/save_keys.h"
 #include "flow/game_controller.h"
-#include "hero/bullet.h"
-#include "hero/orbicular_shoot.h"
 #include "hero/rotator.h"
-#include "hero/simple_shoot.h"
-#include "platform/camera.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
+#include "weapons/bullet.h"
+#include "weapons/orbicular_shoot.h"
+#include "weapons/simple_shoot.h"
 
 namespace nimbrel {
 

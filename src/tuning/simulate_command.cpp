@@ -8,7 +8,7 @@
 
 #include "economy/card.h"
 #include "economy/card_settings.h"
-#include "platform/writable_path.h"
+#include "platform/base/writable_path.h"
 #include "tuning/battle_probe.h"
 #include "tuning/headless_game.h"
 #include "tuning/simulation_chart.h"

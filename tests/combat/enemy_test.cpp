@@ -14,9 +14,9 @@
 #include "combat/no_bonus.h"
 #include "combat/straight_move.h"
 #include "economy/letter_notation_system.h"
-#include "hero/multi_shoot.h"
 #include "hero/orb_addon.h"
-#include "hero/simple_shoot.h"
+#include "weapons/multi_shoot.h"
+#include "weapons/simple_shoot.h"
 
 namespace nimbrel {
 namespace {

@@ -8,7 +8,7 @@
 #include "combat/combat_scene.h"
 #include "combat/hero_find.h"
 #include "combat/straight_move.h"
-#include "hero/simple_shoot.h"
+#include "weapons/simple_shoot.h"
 
 namespace nimbrel {
 namespace {

@@ -7,7 +7,7 @@
 #include "combat/hero_move.h"
 #include "combat/no_find.h"
 #include "combat/straight_move.h"
-#include "hero/no_shoot.h"
+#include "weapons/no_shoot.h"
 
 namespace nimbrel {
 namespace {

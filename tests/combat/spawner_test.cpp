@@ -12,12 +12,12 @@
 #include "flow/game_controller.h"
 #include "hero/background.h"
 #include "hero/progress_bar.h"
-#include "platform/camera.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/base/clock.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/scene/ui.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {

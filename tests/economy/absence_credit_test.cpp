@@ -8,7 +8,7 @@
 #include "economy/save_keys.h"
 #include "economy_fixture.h"
 #include "flow/app.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace nimbrel {
 namespace {

@@ -13,7 +13,7 @@
 #include "flow/app.h"
 #include "flow/earnings_controller.h"
 #include "flow/game_controller.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 namespace nimbrel {
 namespace {

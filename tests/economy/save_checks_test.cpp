@@ -10,9 +10,9 @@
 #include "economy/card.h"
 #include "economy/data.h"
 #include "economy/save_keys.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/memory_settings_store.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/store/memory_settings_store.h"
 #include "support/game_world.h"
 
 namespace nimbrel {

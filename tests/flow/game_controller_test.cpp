@@ -12,8 +12,8 @@
 #include "flow_world.h"
 #include "hero/orb.h"
 #include "hero/rotator.h"
-#include "platform/particle_system.h"
-#include "platform/time.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {

@@ -15,11 +15,11 @@
 #include "hero/orb_addon.h"
 #include "hero/rotator.h"
 #include "hero/vantor.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/memory_settings_store.h"
-#include "platform/particle_system.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {

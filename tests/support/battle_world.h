@@ -5,8 +5,8 @@
 
 #include "combat/spawn_types.h"
 #include "hero/vantor.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/scene/game_object.h"
 #include "support/game_world.h"
 
 namespace nimbrel::testing {
