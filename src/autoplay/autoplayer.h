@@ -7,7 +7,7 @@
 
 #include "autoplay/battle_record.h"
 #include "autoplay/orb_pilot.h"
-#include "combat/damage_tally.h"
+#include "battle/damage_tally.h"
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 

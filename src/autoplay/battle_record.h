@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "combat/damage_tally.h"
+#include "battle/damage_tally.h"
 
 namespace nimbrel {
 

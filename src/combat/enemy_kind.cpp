@@ -5,8 +5,8 @@
 #include <string>
 
 #include "combat/hero_find.h"
+#include "combat/laser_shoot.h"
 #include "combat/straight_move.h"
-#include "weapons/laser_shoot.h"
 #include "weapons/multi_shoot.h"
 #include "weapons/no_shoot.h"
 #include "weapons/simple_shoot.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "combat/entity.h"
-#include "combat/strategies.h"
+#include "battle/entity.h"
+#include "battle/strategies.h"
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"

@@ -48,6 +48,10 @@ void App::resetStatics() {
 
 void App::awake() {
   if (!I) I = this;
+  // In a battle the offer waits for the return to the hub.
+  Earnings::credited = [](int64_t sum) {
+    if (GameController::state == GameState::Off && I) I->callEarnings(sum);
+  };
   if (auto* h = platform::haptics())
     h->setEnabled(platform::store().getBool(save_keys::VIBRATION_STATE, false));
   if (auto* a = platform::scene().services().gameAnalytics) a->initialize();

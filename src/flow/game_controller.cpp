@@ -37,6 +37,7 @@ void GameController::resetStatics() {
 
 void GameController::awake() {
   if (!I) I = this;
+  if (!BattleControl::I) BattleControl::I = this;
 }
 
 void GameController::onEnable() {

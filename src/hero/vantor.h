@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "combat/entity.h"
+#include "battle/entity.h"
 #include "platform/base/math.h"
 #include "platform/base/static_reset.h"
 #include "platform/render/sprite_renderer.h"

@@ -1,7 +1,7 @@
 #include "animation/fade_animation.h"
 #include "animation/ui_world_anchor.h"
 #include "art/art.h"
-#include "flow/clickable_area.h"
+#include "battle/clickable_area.h"
 #include "flow/game_controller.h"
 #include "hero/progress_bar.h"
 #include "hero/vantor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/strategies.h"
+#include "battle/strategies.h"
 #include "platform/scene/component.h"
 
 namespace nimbrel {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
-#include "combat/spawner.h"
+#include "battle/battle_supply.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "weapons/bullet.h"
@@ -47,8 +47,8 @@ void SimpleShoot::createBullet() {
 }
 
 platform::GameObject* SimpleShoot::takeBullet(const platform::Vec3& at, float rotation) {
-  if (!Spawner::I) return nullptr;
-  platform::GameObject* obj = Spawner::I->getEntity(bulletType);
+  if (!BattleSupply::I) return nullptr;
+  platform::GameObject* obj = BattleSupply::I->getEntity(bulletType);
   if (!obj) return nullptr;
   obj->setPosition(at);
   obj->setRotation(rotation);
@@ -57,8 +57,8 @@ platform::GameObject* SimpleShoot::takeBullet(const platform::Vec3& at, float ro
 }
 
 platform::GameObject* SimpleShoot::takeBulletAside(float offset, float rotation) {
-  if (!Spawner::I) return nullptr;
-  platform::GameObject* obj = Spawner::I->getEntity(bulletType);
+  if (!BattleSupply::I) return nullptr;
+  platform::GameObject* obj = BattleSupply::I->getEntity(bulletType);
   if (!obj) return nullptr;
   // Placed through the shooter so that its rotation and scale apply to the offset.
   obj->setParent(&gameObject(), true);

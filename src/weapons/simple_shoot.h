@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "combat/entity.h"
-#include "combat/spawn_types.h"
-#include "combat/strategies.h"
+#include "battle/entity.h"
+#include "battle/spawn_types.h"
+#include "battle/strategies.h"
 #include "common/audio_types.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"

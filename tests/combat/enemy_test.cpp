@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "battle/damage_tally.h"
 #include "combat/ability_boost_bonus.h"
 #include "combat/combat_scene.h"
-#include "combat/damage_tally.h"
 #include "combat/enemy_kind.h"
 #include "combat/no_bonus.h"
 #include "combat/straight_move.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "audio/audio_controller.h"
+#include "battle/clickable_area.h"
 #include "combat/combat_scene.h"
 #include "combat/enemy.h"
 #include "economy/data.h"
-#include "flow/clickable_area.h"
 #include "flow/game_controller.h"
 #include "hero/orb_addon.h"
 #include "hero/rotator.h"

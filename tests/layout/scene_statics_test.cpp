@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/audio_controller.h"
+#include "battle/clickable_area.h"
 #include "combat/enemy.h"
 #include "combat/spawner.h"
 #include "economy/card.h"
@@ -11,7 +12,6 @@
 #include "economy/energy.h"
 #include "economy/money.h"
 #include "flow/app.h"
-#include "flow/clickable_area.h"
 #include "flow/earnings_controller.h"
 #include "flow/game_controller.h"
 #include "flow/main_controller.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "combat/spawn_types.h"
+#include "battle/spawn_types.h"
 #include "hero/vantor.h"
 #include "platform/base/math.h"
 #include "platform/scene/game_object.h"

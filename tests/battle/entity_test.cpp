@@ -1,4 +1,4 @@
-#include "combat/entity.h"
+#include "battle/entity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "combat/enemy_find.h"
+#include "hero/enemy_find.h"
 
 #include <limits>
 
-#include "combat/enemy.h"
-#include "combat/spawner.h"
+#include "battle/battle_supply.h"
+#include "battle/foe.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -18,9 +18,9 @@ void EnemyFind::findEntity() {
   entity->hasTarget = true;
   const platform::Vec3 self = position();
   float best = std::numeric_limits<float>::max();
-  if (Spawner::I && Spawner::I->enemies) {
+  if (BattleSupply::I && BattleSupply::I->enemies) {
     // Strictly nearer only, so a tie keeps the enemy met first.
-    for (const auto& pool : *Spawner::I->enemies) {
+    for (const auto& pool : *BattleSupply::I->enemies) {
       for (const auto& ref : pool) {
         platform::GameObject* enemy = ref.get();
         if (!enemy || !enemy->activeInHierarchy()) continue;
@@ -33,7 +33,7 @@ void EnemyFind::findEntity() {
       }
     }
   }
-  if (!scene().findObjectOfType<Enemy>()) entity->hasTarget = false;
+  if (!scene().findObjectOfType<Foe>()) entity->hasTarget = false;
   entity->target = target;
 }
 

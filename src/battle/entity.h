@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "combat/strategies.h"
+#include "battle/strategies.h"
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 

@@ -1,4 +1,4 @@
-#include "combat/damage_tally.h"
+#include "battle/damage_tally.h"
 
 #include "common/saturating_math.h"
 

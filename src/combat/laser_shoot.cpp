@@ -1,4 +1,4 @@
-#include "weapons/laser_shoot.h"
+#include "combat/laser_shoot.h"
 
 #include "audio/audio_controller.h"
 #include "common/resource_paths.h"

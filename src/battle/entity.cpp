@@ -1,14 +1,14 @@
-#include "combat/entity.h"
+#include "battle/entity.h"
 
+#include "battle/battle_control.h"
 #include "economy/data.h"
-#include "flow/game_controller.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
 namespace nimbrel {
 
 bool Entity::isDriven() {
-  return Data::isGame && GameController::state != GameState::Pause;
+  return Data::isGame && BattleControl::state != GameState::Pause;
 }
 
 void Entity::update() {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "combat/entity.h"
-#include "combat/strategies.h"
+#include "battle/entity.h"
+#include "battle/strategies.h"
 #include "common/audio_types.h"
 #include "platform/base/math.h"
 #include "platform/render/sprite_renderer.h"

@@ -1,4 +1,4 @@
-#include "combat/hero_move.h"
+#include "hero/hero_move.h"
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
