@@ -88,6 +88,11 @@ std::string pathProblem(const Options& o) {
   return "";
 }
 
+// The log's first line.
+void logVersion() {
+  platform::Log::info(std::string("nimbrel ") + kVersion);
+}
+
 // The backend of the run, opened before the data folder is touched: a font that does not open
 // or a missing display then leaves nothing written.
 struct Backends {
@@ -99,6 +104,7 @@ struct Backends {
       headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
       return;
     }
+    logVersion();  // before the window's own lines
     window = std::make_unique<platform::SdlBackend>();
     window->open(run);
   }
@@ -125,9 +131,10 @@ platform::Services gameServices(platform::Services s, platform::SqliteSettingsSt
   return s;
 }
 
-// The log's first lines, once the folder is the run's own: the version, then where saves go.
-std::string settingsFile(const std::string& folder) {
-  platform::Log::info(std::string("nimbrel ") + kVersion);
+// Without a window, the log opens once the folder is the run's own: a copy refused for a folder
+// in use then says so in one line.
+std::string settingsFile(const std::string& folder, bool headless) {
+  if (headless) logVersion();
   platform::Log::info("saves are kept in " + folder);
   return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
 }
@@ -141,7 +148,7 @@ struct Session {
         backends(std::move(b)),
         folder(platform::resolveDataFolder(o.dataDir)),
         lock(folder),
-        store(settingsFile(folder)),
+        store(settingsFile(folder, o.headless)),
         device(folder, store, o.headless, &clock),
         audioDevice(openAudio(o.headless)),
         mixer(*audioDevice),

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,19 @@ TEST(ProgramStart, ACommandLineThatCannotBeRunWritesNothingAndTruncatesNothing) 
     std::string line;
     EXPECT_TRUE(std::getline(kept, line) && line == "the player's own table") << line;
   }
+}
+
+TEST(ProgramStart, TheVersionIsPrintedOnAskingAndOpensTheLog) {
+  const ProcessResult asked = testing::runProcess(game({"--version"}));
+  EXPECT_EQ(asked.exitCode, 0);
+  EXPECT_TRUE(std::regex_match(asked.output, std::regex("nimbrel [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << asked.output;
+  TempFolder tmp;
+  const ProcessResult run =
+      testing::runProcess(game({"--headless", "--frames", "2", "--data-dir", tmp.file("data")}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), "nimbrel: info: " + asked.output)
+      << run.output;
 }
 
 bool saysInUseBy(const ProcessResult& result, pid_t holder) {
