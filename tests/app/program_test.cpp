@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -251,8 +251,13 @@ TEST(ProgramStart, ACommandLineThatCannotBeRunWritesNothingAndTruncatesNothing) 
 TEST(ProgramStart, TheVersionIsPrintedOnAskingAndOpensTheLog) {
   const ProcessResult asked = testing::runProcess(game({"--version"}));
   EXPECT_EQ(asked.exitCode, 0);
-  EXPECT_TRUE(std::regex_match(asked.output, std::regex("nimbrel [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << asked.output;
+  // "nimbrel", then MAJOR.MINOR.PATCH
+  const std::string prefix = "nimbrel ";
+  ASSERT_EQ(asked.output.rfind(prefix, 0), 0u) << asked.output;
+  const std::string version = asked.output.substr(prefix.size());
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << version;
+  EXPECT_EQ(version.back(), '\n');
   TempFolder tmp;
   const ProcessResult run =
       testing::runProcess(game({"--headless", "--frames", "2", "--data-dir", tmp.file("data")}));
