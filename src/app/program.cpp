@@ -154,7 +154,6 @@ struct Session {
         mixer(*audioDevice),
         scene(gameServices(device.services(), store, clock, mixer)) {
     audioManager.masterMixer = &mixer;
-    AudioManager::setShared(&audioManager);
     if (o.seed) scene.random().setSeed(*o.seed);
     scene.setPhysics(platform::makeBox2dPhysicsWorld());
     if (backends.window) backends.window->attach(scene);
@@ -172,7 +171,6 @@ struct Session {
       autoplayer->onBattle = [this](const BattleRecord& r) { battleLog->write(r); };
     }
   }
-  ~Session() { AudioManager::setShared(nullptr); }
 
   // A battle log cut short by a failed write makes the run a failure, whatever else went well.
   int exitCode(int code) const {

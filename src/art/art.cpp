@@ -30,17 +30,61 @@ using platform::Color;
 
 namespace {
 
-// Every single picture of the art, in the order the cache keeps them.
-std::vector<platform::SpritePtr*> singles(Art& a) {
-  std::vector<platform::SpritePtr*> out{
-      &a.white,      &a.dot,         &a.spark,       &a.smoke,       &a.coin,
-      &a.explosion,  &a.spawnMarker, &a.bonusMarker, &a.laserImpact, &a.upgradeRing,
-      &a.colorBurst, &a.formBurst,   &a.cardSparkle, &a.orb,         &a.coinIcon,
-      &a.energyIcon, &a.gear,        &a.pause,       &a.boost,       &a.play,
-      &a.close,      &a.star,        &a.mail,        &a.hand,        &a.barBack};
-  for (auto* pair : {&a.musicIcons, &a.soundIcons, &a.vibrateIcons})
-    for (auto& s : *pair) out.push_back(&s);
-  for (int t = 1; t <= 3; ++t) out.push_back(&a.enemyBullets[size_t(t)]);
+// Every single picture of the art, in the order the cache keeps them, with the name its
+// generator gives it.
+struct Single {
+  platform::SpritePtr* slot;
+  const char* name;
+};
+
+std::vector<Single> singles(Art& a) {
+  return {{&a.white, "white_square"},
+          {&a.dot, "particle_dot"},
+          {&a.spark, "spark"},
+          {&a.smoke, "smoke_puff"},
+          {&a.coin, "coin"},
+          {&a.explosion, "fireball"},
+          {&a.spawnMarker, "spawn_marker"},
+          {&a.bonusMarker, "bonus_marker"},
+          {&a.laserImpact, "laser_impact"},
+          {&a.upgradeRing, "upgrade_flash_ring"},
+          {&a.colorBurst, "colour_upgrade_burst"},
+          {&a.formBurst, "form_upgrade_burst"},
+          {&a.cardSparkle, "card_sparkle"},
+          {&a.orb, "orb"},
+          {&a.coinIcon, "icon_coin"},
+          {&a.energyIcon, "icon_energy"},
+          {&a.gear, "icon_gear"},
+          {&a.pause, "icon_pause"},
+          {&a.boost, "icon_boost"},
+          {&a.play, "icon_play"},
+          {&a.close, "icon_close"},
+          {&a.star, "icon_star"},
+          {&a.mail, "icon_mail"},
+          {&a.hand, "icon_hand"},
+          {&a.barBack, "bar"},
+          {&a.musicIcons[0], "icon_music_off"},
+          {&a.musicIcons[1], "icon_music_on"},
+          {&a.soundIcons[0], "icon_sound_off"},
+          {&a.soundIcons[1], "icon_sound_on"},
+          {&a.vibrateIcons[0], "icon_vibration_off"},
+          {&a.vibrateIcons[1], "icon_vibration_on"},
+          {&a.enemyBullets[1], "enemy_bullet_1"},
+          {&a.enemyBullets[2], "enemy_bullet_2"},
+          {&a.enemyBullets[3], "enemy_bullet_3"}};
+}
+
+std::vector<std::string> singleNames() {
+  Art a;
+  std::vector<std::string> out;
+  for (const Single& s : singles(a)) out.push_back(s.name);
+  return out;
+}
+
+std::vector<std::string> heroBulletNames() {
+  std::vector<std::string> out;
+  for (int i = 0; i < content::kHeroBulletColours; ++i)
+    out.push_back("hero_bullet_" + std::to_string(i));
   return out;
 }
 
@@ -77,7 +121,7 @@ std::vector<platform::SpritePtr> makeSingles() {
   a.vibrateIcons = {c::vibrationIcon(false), c::vibrationIcon(true)};
   a.barBack = c::horizontalBar();
   std::vector<platform::SpritePtr> out;
-  for (auto* s : singles(a)) out.push_back(*s);
+  for (const Single& s : singles(a)) out.push_back(*s.slot);
   return out;
 }
 
@@ -88,6 +132,10 @@ template <>
 struct Kept<platform::SpritePtr> {
   using Item = platform::Sprite::Picture;
   static Item item(const platform::SpritePtr& s) { return s->image(); }
+  // Shown at the scale of the generator's own sprite, so a kept one must have that scale.
+  static bool alike(const platform::SpritePtr& kept, const platform::SpritePtr& fresh) {
+    return kept->name == fresh->name && kept->pixelsPerUnit == fresh->pixelsPerUnit;
+  }
   static platform::SpritePtr later(const platform::SpritePtr& like, std::function<Item()> get) {
     return platform::Sprite::later(like->name, like->pixelsPerUnit, std::move(get));
   }
@@ -103,6 +151,9 @@ struct Kept<platform::AudioClipPtr> {
     // The clip stays alive as long as its samples do.
     return {c, &c->samples()};
   }
+  static bool alike(const platform::AudioClipPtr& kept, const platform::AudioClipPtr& fresh) {
+    return kept->name == fresh->name;
+  }
   static platform::AudioClipPtr later(const platform::AudioClipPtr& like,
                                       std::function<Item()> get) {
     return platform::AudioClip::later(like->name, std::move(get));
@@ -113,17 +164,31 @@ struct Kept<platform::AudioClipPtr> {
   }
 };
 
-// One group of the art, read from the cache when it is there and whole, else made; either on
-// a thread of its own, beside the other groups. What was made is kept for the next start.
+// Whether the items of an entry are the ones it is kept for, by name and in order: an entry
+// swapped with another, or renamed, is made again.
+template <typename T>
+bool namedAs(const std::vector<T>& kept, const std::vector<std::string>& names) {
+  if (kept.size() != names.size()) return false;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (kept[i]->name != names[i]) return false;
+  return true;
+}
+
+// One group of the art, read from the cache when it is there, whole and holding the items of
+// these names, else made; either on a thread of its own, beside the other groups. What was made
+// is kept for the next start.
 template <typename T>
 class Group {
  public:
   using Make = std::vector<T> (*)();
-  Group(const platform::ContentCache& cache, std::string name, Make make, size_t count)
-      : cache_(cache), name_(std::move(name)), task_(platform::startTask([this, make, count] {
+  Group(const platform::ContentCache& cache, std::string name, Make make,
+        std::vector<std::string> names)
+      : cache_(cache),
+        name_(std::move(name)),
+        task_(platform::startTask([this, make, names = std::move(names)] {
           Result r;
           if (auto bytes = cache_.read(name_)) {
-            if (auto kept = Kept<T>::unpack(*bytes); kept && kept->size() == count) {
+            if (auto kept = Kept<T>::unpack(*bytes); kept && namedAs(*kept, names)) {
               r.items = std::move(*kept);
               return r;
             }
@@ -153,6 +218,15 @@ class Group {
 
 using Pictures = Group<platform::SpritePtr>;
 
+// Whether a kept entry holds the generators' own items, in their order.
+template <typename T>
+bool alike(const std::vector<T>& kept, const std::vector<T>& fresh) {
+  if (kept.size() != fresh.size()) return false;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (!Kept<T>::alike(kept[i], fresh[i])) return false;
+  return true;
+}
+
 // Art that waits for its first use: fresh (the generators' own, not yet made) stands behind
 // what is returned, which reads the cache entry when first used, or else makes fresh and keeps
 // it there. What nobody shows or plays is never made, read or held.
@@ -165,7 +239,7 @@ std::vector<T> keptLater(const platform::ContentCache& cache, std::string entry,
       std::make_shared<const platform::MadeOnce<Items>>([cache, entry = std::move(entry), fresh]() {
         Items out;
         if (auto bytes = cache.read(entry)) {
-          if (auto kept = Kept<T>::unpack(*bytes); kept && kept->size() == fresh.size())
+          if (auto kept = Kept<T>::unpack(*bytes); kept && alike(*kept, fresh))
             for (const T& k : *kept) out.push_back(Kept<T>::item(k));
         }
         if (out.empty()) {
@@ -191,15 +265,17 @@ std::vector<T> eachKeptLater(const platform::ContentCache& cache, const std::str
   return out;
 }
 
-Art makeArt() {
+}  // namespace
+
+Art makeArt(const platform::ContentCache& cache) {
   namespace c = content;
-  platform::ContentCache cache(platform::ContentCache::userFolder(), NIMBREL_ART_VERSION);
   // Art made on many threads at once would otherwise leave each thread's freed memory held.
   platform::useOneAllocatorPool();
   Art a;
   // What every screen shows is there before the first frame; the rest waits for its first use.
-  Pictures bullets(cache, "hero_bullets", c::bulletSprites, 5);
-  Pictures small(cache, "small_art", makeSingles, singles(a).size());
+  Pictures bullets(cache, "hero_bullets", c::bulletSprites, heroBulletNames());
+  Pictures small(cache, "small_art", makeSingles, singleNames());
+  cache.removeLeftovers();
   a.heroSkins = eachKeptLater(cache, "", c::heroSkins());
   for (int k = 0; k < c::kEnemyKinds; ++k)
     a.enemySheets[size_t(k)] =
@@ -208,13 +284,15 @@ Art makeArt() {
   a.music = eachKeptLater(cache, "music_", c::musicTracks());
   a.heroBullets = bullets.get();
   std::vector<platform::SpritePtr> each = small.get();
-  std::vector<platform::SpritePtr*> slots = singles(a);
-  for (size_t i = 0; i < slots.size(); ++i) *slots[i] = each[i];
+  std::vector<Single> slots = singles(a);
+  for (size_t i = 0; i < slots.size(); ++i) *slots[i].slot = each[i];
   a.barFill = a.barBack;
   a.hpFill = a.barBack;
   platform::releaseFreedMemory();
   return a;
 }
+
+namespace {
 
 struct Face {
   Color fill;
@@ -249,7 +327,8 @@ Face faceOf(PanelKind kind) {
 }  // namespace
 
 const Art& art() {
-  static const Art shared = makeArt();
+  static const Art shared =
+      makeArt(platform::ContentCache(platform::ContentCache::userFolder(), NIMBREL_ART_VERSION));
   return shared;
 }
 

@@ -7,6 +7,10 @@
 #include "platform/base/image.h"
 #include "platform/base/math.h"
 
+namespace nimbrel::platform {
+class ContentCache;
+}
+
 namespace nimbrel::layout {
 
 /// Every picture and sound the layout uses, generated once per process and shared.
@@ -24,8 +28,11 @@ struct Art {
   std::vector<platform::AudioClipPtr> music;   // 2, by music type
 };
 
-/// The shared art, made on first use.
+/// The shared art, made on first use from the user's cache.
 const Art& art();
+/// Art of its own, each entry of cache read and checked: an entry that is missing, damaged,
+/// swapped or out of range is made and kept again.
+Art makeArt(const platform::ContentCache& cache);
 
 /// The faces of panels and buttons, drawn at the size they are shown (corners stay round).
 enum class PanelKind { Panel, Dark, Green, Blue, Gold, Card, Slot, SlotCurrent, Badge };

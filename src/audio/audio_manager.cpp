@@ -38,6 +38,10 @@ const char* parameterOf(AudioChannel channel) {
 }
 }  // namespace
 
+AudioManager::AudioManager() {
+  sharedManager = this;
+}
+
 AudioManager::~AudioManager() {
   if (sharedManager == this) sharedManager = nullptr;
 }

@@ -47,13 +47,16 @@ class Energy : public platform::Component {
   /// Turns seconds away into energy and the countdown's remaining seconds (saved by the
   /// caller's commit).
   void creditAbsence(int32_t absence);
-  /// Writes the countdown under "TimerValue" for the caller's next save.
+  /// Writes under "TimerValue" the seconds from the kept absence point to the next unit (the
+  /// countdown itself when the point is now), for the caller's next save.
   void keepCountdown();
 
   void awake() override;
 
  private:
   platform::Routine timerCo();
+  /// The countdown's unit: adds it and keeps when the next one falls due, in one commit.
+  void unitDue();
 };
 
 }  // namespace nimbrel

@@ -16,7 +16,7 @@ void RateUsController::tryCreate() {
 
 void RateUsController::onRateClick() {
   if (auto* u = platform::scene().services().urlHandler)
-    u->openUrl("market://details?id=" + storeId);
+    u->openUrl(std::string("market://details?id=") + storeId);
   onClose();
 }
 

@@ -10,7 +10,7 @@ namespace nimbrel {
 class RateUsController : public platform::Component {
  public:
   /// Layout setting: the app's store identifier.
-  inline static std::string storeId = "game.nimbrel";
+  static constexpr const char* storeId = "game.nimbrel";
   static void tryCreate();
   void onRateClick();
   void onClose();

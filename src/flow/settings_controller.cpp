@@ -61,8 +61,8 @@ std::string SettingsController::escapeURL(const std::string& url) {
   return out;
 }
 
-std::string SettingsController::mailLink() {
-  return "mailto:" + supportEmail + "?subject=" + escapeURL("Feedback for Nimbrel") +
+std::string SettingsController::mailLink(const std::string& address) {
+  return "mailto:" + address + "?subject=" + escapeURL("Feedback for Nimbrel") +
          "&body=" + escapeURL("Hi Velkor, ");
 }
 

@@ -14,7 +14,6 @@ HeadlessHost::HeadlessHost(platform::RunOptions window) : window_(std::move(wind
 
 HeadlessHost::~HeadlessHost() {
   scene_.reset();
-  AudioManager::setShared(nullptr);
 }
 
 SceneRoots HeadlessHost::build(uint64_t seed) {

@@ -89,7 +89,10 @@ platform::Button* button(GameObject* parent, const std::string& name, const Plac
 }
 
 platform::UIImage* blocker(GameObject* parent, const std::string& name, platform::Color color) {
-  return image(parent, name, Place::fill(), nullptr, color, true);
+  platform::UIImage* img = image(parent, name, Place::fill(), nullptr, color, true);
+  // A touch on it must not go up to a control it covers, such as the card under it.
+  img->gameObject().addComponent<platform::TouchBlocker>();
+  return img;
 }
 
 }  // namespace nimbrel::layout

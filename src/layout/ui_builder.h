@@ -53,7 +53,8 @@ platform::UIImage* image(platform::GameObject* parent, const std::string& name, 
 platform::Button* button(platform::GameObject* parent, const std::string& name, const Place& place,
                          PanelKind face, platform::Color color, const std::string& caption,
                          float fontSize, std::function<void()> onClick);
-/// A full-screen image that swallows touches.
+/// An image that fills its parent and takes every touch on it: none goes on to a control that
+/// the parent or one above it holds.
 platform::UIImage* blocker(platform::GameObject* parent, const std::string& name,
                            platform::Color color);
 

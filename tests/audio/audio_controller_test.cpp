@@ -66,11 +66,9 @@ struct AppRun {
 
 class AudioTest : public ::testing::Test {
  protected:
-  AudioTest() { AudioManager::setShared(&manager); }
   ~AudioTest() override {
     run.reset();
     AudioController::resetStatics();
-    AudioManager::setShared(nullptr);
   }
   AppRun& begin() {
     run.reset();

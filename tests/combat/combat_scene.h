@@ -63,8 +63,8 @@ class CombatScene {
  public:
   static constexpr int kSounds = 19;
 
+  // Building the scene starts the game's statics afresh.
   explicit CombatScene(uint64_t seed = 1) : scene(services()) {
-    resetStatics();
     scene.random().setSeed(seed);
     store.setBool("SoundState", true);
     store.save();
@@ -81,21 +81,8 @@ class CombatScene {
     progressBar = barObject->addComponent<ProgressBar>();
     Spawner::enemyCount = 15;
   }
-  ~CombatScene() { AudioManager::setShared(nullptr); }
   CombatScene(const CombatScene&) = delete;
   CombatScene& operator=(const CombatScene&) = delete;
-
-  static void resetStatics() {
-    Data::resetStatics();
-    Enemy::resetStatics();
-    Spawner::resetStatics();
-    Vantor::resetStatics();
-    GameController::resetStatics();
-    ProgressBar::resetStatics();
-    CollectionEffect::resetStatics();
-    AudioController::resetStatics();
-    Orb::isFollowing = false;
-  }
 
   /// An enemy of that kind from its pool, placed and activated.
   platform::GameObject* spawn(EnemyType type, platform::Vec3 at = {0.0f, 2.0f, -0.5f}) {
@@ -206,7 +193,6 @@ class CombatScene {
   }
 
   void makeAudio() {
-    AudioManager::setShared(&audio);
     for (int i = 0; i < kSounds; ++i)
       clips.push_back(
           platform::AudioClip::make("sound" + std::to_string(i), std::vector<int16_t>(44100, 0)));

@@ -36,13 +36,8 @@ class Spawned : public platform::Component {
 
 class SpawnerTest : public ::testing::Test {
  protected:
+  // Building the scene starts the game's statics afresh.
   SpawnerTest() : scene(services()) {
-    Spawner::resetStatics();
-    Enemy::resetStatics();
-    Data::resetStatics();
-    ProgressBar::resetStatics();
-    Background::resetStatics();
-    GameController::resetStatics();
     scene.random().setSeed(7);
     // Dead zone from this ratio: x (upper edge) 0.5, y (lower edge) -4.
     Background::ratio = 2.0f;

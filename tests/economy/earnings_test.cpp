@@ -147,7 +147,6 @@ TEST_F(EarningsTest, HugeRatesSaturate) {
 
 TEST_F(EarningsTest, UpgradePlaysTheTwoUpgradeSoundsInOrder) {
   AudioManager manager;
-  AudioManager::setShared(&manager);
   AudioController::resetStatics();
   auto* audioObject = scene.createObject("Audio");
   auto* audio = audioObject->addComponent<AudioController>();
@@ -164,7 +163,6 @@ TEST_F(EarningsTest, UpgradePlaysTheTwoUpgradeSoundsInOrder) {
   EXPECT_EQ(played, (std::vector<std::string>{"sfx-1", "sfx-4"}));
 
   AudioController::resetStatics();
-  AudioManager::setShared(nullptr);
 }
 
 }  // namespace

@@ -149,6 +149,29 @@ TEST_F(SaveChecksTest, ValuesOnlyReadLaterAreRepairedAtStartUpToo) {
   }
 }
 
+// A unit refilled while the window ran in the background keeps the countdown from the point
+// where the focus was lost, so it can exceed one unit by the time since that point.
+TEST_F(SaveChecksTest, TheCountdownMayExceedOneUnitByTheTimeSinceThePointAndNoMore) {
+  const struct {
+    double pointAgo;  // seconds; negative: a point the clock has not reached yet
+    int32_t kept;
+    int32_t checked;
+  } rows[] = {{1000, 900, 900}, {1000, 1120, 1120}, {1000, 1121, 1120}, {1000, 50000, 1120},
+              {0, 121, 120},    {-300, 200, 120},   {-300, 80, 80}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.pointAgo) + " " + std::to_string(r.kept));
+    world.stop();
+    world.store.setString("LastSessionTime",
+                          platform::Clock::formatIso8601(world.clock.nowUtcSeconds() - r.pointAgo));
+    world.store.setInt("TimerValue", r.kept);
+    world.store.save();
+    platform::Log::Capture log;
+    EXPECT_EQ(checkSavedValues(world.store, world.clock), r.kept == r.checked ? 0 : 1);
+    EXPECT_EQ(world.store.getInt("TimerValue"), r.checked);
+    world.start();
+  }
+}
+
 TEST_F(SaveChecksTest, AnAbsencePointNotInTheStoredFormBecomesNow) {
   const Stored rows[] = {std::string("yesterday"), std::string("2026-12-22 10:00:00"),
                          std::string("2026-12-22T10:00:00Z "), std::string("2026-02-30T10:00:00Z"),

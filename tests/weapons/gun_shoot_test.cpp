@@ -6,6 +6,7 @@
 #include "combat/combat_scene.h"
 #include "combat/no_find.h"
 #include "combat/no_move.h"
+#include "flow/game_controller.h"
 #include "weapons/multi_shoot.h"
 #include "weapons/orbicular_shoot.h"
 #include "weapons/simple_shoot.h"
@@ -152,6 +153,26 @@ TEST_F(GunTest, TimeIsGatheredOnlyWhileTheShooterCanShootAndHasATarget) {
   EXPECT_EQ(world.activeBullets(BulletType::Trapezoid).size(), 1u)
       << "the time gathered before counts";
   EXPECT_EQ(gun->delay, 0.0f);
+}
+
+// A gun counts game time: the boost doubles its volleys per real second and a pause stops it.
+TEST_F(GunTest, VolleysPerRealSecondFollowTheGamesTimeScale) {
+  struct Case {
+    float scale;
+    size_t volleys;  // in one real second of 0.01 s frames: one each fifth 0.02 s step of game time
+  };
+  auto* gun = shooterWith<SimpleShoot>({}, {0, 3, 0});
+  gun->setProps(BulletType::Trapezoid, SoundType::TrapezoidShoot, 1, 0.1f, 0.09f);
+  for (const Case c :
+       {Case{GameController::NORMAL_TIMESCALE, 10}, Case{GameController::BOOSTED_TIMESCALE, 20},
+        Case{GameController::PAUSE_TIMESCALE, 0}}) {
+    SCOPED_TRACE(c.scale);
+    GameController::gameTimeScale(c.scale);
+    gun->delay = 0.0f;
+    const size_t before = world.activeBullets(BulletType::Trapezoid).size();
+    world.frames(100, 0.01f);
+    EXPECT_EQ(world.activeBullets(BulletType::Trapezoid).size() - before, c.volleys);
+  }
 }
 
 TEST_F(GunTest, ZeroDelayFiresEveryPhysicsStepWithOneSoundPerVolley) {

@@ -102,6 +102,14 @@ class Button : public Component {
   bool onPointerClick() override;
 };
 
+/// Takes every touch that lands on its object: the dispatcher stops here, so a control on a
+/// parent of a blocker that covers it gets neither the press nor the click.
+class TouchBlocker : public Component {
+ public:
+  bool onPointerDown() override { return true; }
+  bool onPointerClick() override { return true; }
+};
+
 /// Fades a UI subtree and can make it ignore touches.
 class CanvasGroup : public Component {
  public:

@@ -1,11 +1,17 @@
 #include "platform/store/content_cache.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace nimbrel::platform {
@@ -70,10 +76,42 @@ class FileSink final : public ByteSink {
   std::ofstream& out_;
 };
 
+// A write takes a moment; a temporary file this old is nobody's, whatever its pid says now.
+constexpr auto kLeftoverAge = std::chrono::hours(1);
+
+std::string tempName(const std::string& name, long pid, unsigned serial) {
+  return name + ".tmp." + std::to_string(pid) + "." + std::to_string(serial);
+}
+
+bool digits(std::string_view s, size_t most) {
+  return !s.empty() && s.size() <= most &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pid of the writer whose temporary file this is named as, if it is named as one:
+// <entry>.tmp.<pid>.<serial>.
+std::optional<pid_t> writerOf(std::string_view file) {
+  const size_t serialDot = file.rfind('.');
+  if (serialDot == std::string_view::npos || !digits(file.substr(serialDot + 1), 10))
+    return std::nullopt;
+  const std::string_view head = file.substr(0, serialDot);
+  const size_t pidDot = head.rfind('.');
+  if (pidDot == std::string_view::npos || !digits(head.substr(pidDot + 1), 9)) return std::nullopt;
+  const std::string_view entry = head.substr(0, pidDot);
+  constexpr std::string_view mark = ".tmp";
+  if (entry.size() <= mark.size() || !entry.ends_with(mark)) return std::nullopt;
+  return pid_t(std::stol(std::string(head.substr(pidDot + 1))));
+}
+
+bool isRunning(pid_t pid) {
+  return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+}
+
 }  // namespace
 
-ContentCache::ContentCache(std::filesystem::path folder, std::string version)
-    : folder_(std::move(folder)), version_(std::move(version)) {}
+ContentCache::ContentCache(std::filesystem::path folder, std::string version,
+                           uint64_t maxEntryBytes)
+    : folder_(std::move(folder)), version_(std::move(version)), maxEntryBytes_(maxEntryBytes) {}
 
 std::filesystem::path ContentCache::userFolder() {
   const char* xdg = std::getenv("XDG_CACHE_HOME");
@@ -92,7 +130,8 @@ std::optional<std::vector<uint8_t>> ContentCache::read(const std::string& name) 
   std::error_code ec;
   auto size = std::filesystem::file_size(fileOf(name), ec);
   const size_t frame = sizeof(Head) + version_.size() + sizeof(Tail);
-  if (ec || size < frame) return std::nullopt;
+  // Nothing is held for an entry larger than any kept one may be.
+  if (ec || size < frame || size - frame > maxEntryBytes_) return std::nullopt;
   std::ifstream in(fileOf(name), std::ios::binary);
   Head h{};
   if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return std::nullopt;
@@ -119,8 +158,7 @@ bool ContentCache::write(const std::string& name,
   std::filesystem::create_directories(folder_, ec);
   // A name of its own for each writer, so that processes writing at once never share one.
   static std::atomic<unsigned> serial{0};
-  auto temp =
-      folder_ / (name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++));
+  auto temp = folder_ / tempName(name, ::getpid(), serial++);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     Head h{};
@@ -133,7 +171,8 @@ bool ContentCache::write(const std::string& name,
     Tail t{sink.sum.length(), sink.sum.value()};
     out.write(reinterpret_cast<const char*>(&t), sizeof t);
     out.flush();
-    if (!out) {
+    // An entry no reader would take is not kept.
+    if (!out || sink.sum.length() > maxEntryBytes_) {
       std::filesystem::remove(temp, ec);
       return false;
     }
@@ -146,6 +185,24 @@ bool ContentCache::write(const std::string& name,
 
 bool ContentCache::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
   return write(name, [&](ByteSink& s) { s.put(bytes.data(), bytes.size()); });
+}
+
+void ContentCache::removeLeftovers() const {
+  if (folder_.empty()) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto oldest = fs::file_time_type::clock::now() - kLeftoverAge;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<pid_t> writer = writerOf(it->path().filename().string());
+    // Only the cache's own temporary files, never what a link points to.
+    std::error_code fileError;
+    if (!writer || it->symlink_status(fileError).type() != fs::file_type::regular) continue;
+    // A live writer still renames its file into place; our own writes may be under way too.
+    const bool writing = *writer == ::getpid() || isRunning(*writer);
+    const auto written = fs::last_write_time(it->path(), fileError);
+    if (writing && (fileError || written > oldest)) continue;
+    fs::remove(it->path(), fileError);
+  }
 }
 
 }  // namespace nimbrel::platform

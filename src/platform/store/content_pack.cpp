@@ -55,6 +55,15 @@ class Reader {
   size_t at_ = 0;
 };
 
+bool saneSide(uint32_t px) {
+  return px >= 1 && px <= kMaxPictureSide;
+}
+
+// NaN fails both comparisons.
+bool sanePixelsPerUnit(float ppu) {
+  return ppu >= kMinPixelsPerUnit && ppu <= kMaxPixelsPerUnit;
+}
+
 }  // namespace
 
 void packSprites(const std::vector<SpritePtr>& sprites, ByteSink& out) {
@@ -85,7 +94,8 @@ std::optional<std::vector<SpritePtr>> unpackSprites(const std::vector<uint8_t>& 
     float ppu = 0.0f;
     uint32_t w = 0, h = 0;
     if (!r.text(name) || !r.get(&ppu, sizeof ppu) || !r.u32(w) || !r.u32(h)) return std::nullopt;
-    if (w > 65536 || h > 65536 || uint64_t(w) * h * 4 > r.left()) return std::nullopt;
+    if (!saneSide(w) || !saneSide(h) || !sanePixelsPerUnit(ppu) || uint64_t(w) * h * 4 > r.left())
+      return std::nullopt;
     Image img(static_cast<int>(w), static_cast<int>(h));
     r.get(img.pixels.data(), img.pixels.size() * 4);
     out.push_back(Sprite::make(std::move(name), std::move(img), ppu));
@@ -118,7 +128,8 @@ std::optional<std::vector<AudioClipPtr>> unpackClips(const std::vector<uint8_t>&
   for (uint32_t i = 0; i < count; ++i) {
     std::string name;
     uint32_t n = 0;
-    if (!r.text(name) || !r.u32(n) || uint64_t(n) * 2 > r.left()) return std::nullopt;
+    if (!r.text(name) || !r.u32(n) || n == 0 || n > kMaxClipSamples || uint64_t(n) * 2 > r.left())
+      return std::nullopt;
     std::vector<int16_t> samples(n);
     r.get(samples.data(), size_t(n) * 2);
     out.push_back(AudioClip::make(std::move(name), std::move(samples)));

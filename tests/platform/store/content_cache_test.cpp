@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,6 +110,95 @@ TEST(ContentCache, ReadsADamagedOrStaleEntryAsMissing) {
   }
 }
 
+TEST(ContentCache, AnEntryLargerThanTheBoundIsNeitherKeptNorRead) {
+  TempFolder dir;
+  ContentCache small(dir.path(), "v1", 100);
+  EXPECT_TRUE(small.write("art", someBytes(100)));
+  EXPECT_EQ(small.read("art"), someBytes(100));
+  EXPECT_FALSE(small.write("art", someBytes(101)));
+  EXPECT_EQ(small.read("art"), someBytes(100)) << "the entry before stays";
+  ASSERT_TRUE(ContentCache(dir.path(), "v1", 1000).write("art", someBytes(101)));
+  EXPECT_FALSE(small.read("art").has_value()) << "a whole entry over the bound";
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"art.cache"});
+}
+
+// A huge entry with a sound head: its size is checked before anything is held for it, so it
+// costs nothing under a memory limit that the whole file would break.
+TEST(ContentCache, AHugeEntryIsRefusedBeforeItsBytesAreHeld) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own reservations exceed any address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's own reservations exceed any address-space limit";
+#endif
+#endif
+  TempFolder dir;
+  ContentCache cache(dir.path(), "v1");
+  ASSERT_TRUE(cache.write("art", someBytes(64)));
+  fs::resize_file(dir.path() / "art.cache", uint64_t(8) << 30);  // sparse: no disk is used
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = uint64_t(2) << 30;
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        _exit(cache.read("art").has_value() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A pid that no process has: a child's, once it is reaped.
+pid_t goneProcess() {
+  pid_t pid = ::fork();
+  if (pid == 0) _exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(ContentCache, RemovesOnlyTheTemporaryFilesNoWriteCanStillRename) {
+  TempFolder dir, outside;
+  const std::string gone = std::to_string(goneProcess());
+  const std::string self = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());  // alive while the test runs
+  struct File {
+    std::string name;
+    bool removed;
+    bool old = false;
+  };
+  const std::vector<File> files = {
+      {"art.tmp." + gone + ".0", true},
+      {"hero_skin_2.tmp." + gone + ".17", true},
+      {"art.tmp." + self + ".3", false},  // this process may be writing it now
+      {"art.tmp." + self + ".4", true, true},
+      {"art.tmp." + parent + ".0", false},
+      {"art.tmp." + parent + ".1", true, true},  // a pid used again by another process
+      {"art.cache", false, true},
+      {"art.tmp." + gone, false},
+      {"art.tmp." + gone + ".x", false},
+      {"art.tmp.x." + gone, false},
+      {".tmp." + gone + ".0", false},
+      {"art.tmp." + gone + ".0.cache", false},
+      {"notes.txt", false, true},
+  };
+  const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const File& f : files) {
+    setFileBytes(dir.path() / f.name, {'x'});
+    if (f.old) fs::last_write_time(dir.path() / f.name, twoHoursAgo);
+  }
+  // Neither a link nor a folder of such a name is the cache's own, nor what a link points to.
+  setFileBytes(outside.path() / "theirs", {'y'});
+  fs::create_symlink(outside.path() / "theirs", dir.path() / ("link.tmp." + gone + ".0"));
+  fs::create_directory(dir.path() / ("folder.tmp." + gone + ".0"));
+
+  ContentCache(dir.path(), "v1").removeLeftovers();
+  for (const File& f : files) EXPECT_EQ(!fs::exists(dir.path() / f.name), f.removed) << f.name;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / ("link.tmp." + gone + ".0")));
+  EXPECT_EQ(fileBytes(outside.path() / "theirs"), std::vector<char>{'y'});
+  EXPECT_TRUE(fs::is_directory(dir.path() / ("folder.tmp." + gone + ".0")));
+  ContentCache({}, "v1").removeLeftovers();  // no folder: nothing to do, nothing fails
+}
+
 TEST(ContentCache, WithoutAFolderKeepsNothing) {
   ContentCache none({}, "v1");
   EXPECT_FALSE(none.write("art", someBytes(10)));
@@ -157,13 +252,13 @@ TEST(ContentPack, SpritesAndClipsComeBackAsTheyWent) {
     EXPECT_EQ((*back)[i]->image()->pixels, sprites[i]->image()->pixels);
   }
   std::vector<AudioClipPtr> clips{AudioClip::make("hit", {1, -2, 32767, -32768}),
-                                  AudioClip::make("none", {})};
+                                  AudioClip::make("tick", {-5})};
   auto clipsBack = unpackClips(packClips(clips));
   ASSERT_TRUE(clipsBack.has_value());
   ASSERT_EQ(clipsBack->size(), 2u);
   EXPECT_EQ((*clipsBack)[0]->name, "hit");
   EXPECT_EQ((*clipsBack)[0]->samples(), clips[0]->samples());
-  EXPECT_TRUE((*clipsBack)[1]->samples().empty());
+  EXPECT_EQ((*clipsBack)[1]->samples(), clips[1]->samples());
 }
 
 TEST(ContentPack, BytesCutShortOrRunningOverGiveNothing) {
@@ -181,6 +276,58 @@ TEST(ContentPack, BytesCutShortOrRunningOverGiveNothing) {
   clips.push_back(0);
   EXPECT_FALSE(unpackSprites(sprites).has_value());
   EXPECT_FALSE(unpackClips(clips).has_value());
+}
+
+// Every number of a kept picture or clip is in the range the renderer and the mixer can use;
+// one out of it, anywhere in the list, gives nothing, and the edges of each range are kept.
+TEST(ContentPack, NumbersOutOfTheirRangeGiveNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Picture {
+    std::string name;
+    int w, h;
+    float ppu;
+    bool kept;
+  };
+  const std::vector<Picture> pictures = {
+      {"pixels per unit 0", 4, 4, 0.0f, false},
+      {"pixels per unit negative", 4, 4, -160.0f, false},
+      {"pixels per unit NaN", 4, 4, nan, false},
+      {"pixels per unit -NaN", 4, 4, -nan, false},
+      {"pixels per unit inf", 4, 4, inf, false},
+      {"pixels per unit -inf", 4, 4, -inf, false},
+      {"pixels per unit below the least", 4, 4, 0.5f, false},
+      {"pixels per unit above the most", 4, 4, 20000.0f, false},
+      {"0 x 0", 0, 0, 100.0f, false},
+      {"0 wide", 0, 4, 100.0f, false},
+      {"0 high", 4, 0, 100.0f, false},
+      {"too wide", int(kMaxPictureSide) + 1, 1, 100.0f, false},
+      {"too high", 1, int(kMaxPictureSide) + 1, 100.0f, false},
+      {"the least of each", 1, 1, kMinPixelsPerUnit, true},
+      {"the most of each", int(kMaxPictureSide), 1, kMaxPixelsPerUnit, true},
+      {"the tallest", 1, int(kMaxPictureSide), 160.0f, true},
+  };
+  for (const Picture& p : pictures) {
+    std::vector<SpritePtr> list{Sprite::make("a", Image(2, 2, 5), 160.0f),
+                                Sprite::make("b", Image(p.w, p.h, 9), p.ppu)};
+    EXPECT_EQ(unpackSprites(packSprites(list)).has_value(), p.kept) << p.name;
+  }
+  struct Clip {
+    std::string name;
+    size_t samples;
+    bool kept;
+  };
+  const std::vector<Clip> clips = {
+      {"no samples", 0, false},
+      {"longer than the longest", size_t(kMaxClipSamples) + 1, false},
+      {"one sample", 1, true},
+      {"the longest", kMaxClipSamples, true},
+  };
+  for (const Clip& c : clips) {
+    std::vector<AudioClipPtr> list{AudioClip::make("a", {1, 2}),
+                                   AudioClip::make("b", AudioClip::Samples(c.samples, 3))};
+    EXPECT_EQ(unpackClips(packClips(list)).has_value(), c.kept) << c.name;
+  }
 }
 
 }  // namespace
