@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libbox2d-dev libsqlite3-dev libdbus-1-dev fonts-dejavu-core
+  libbox2d-dev libsqlite3-dev libdbus-1-dev libcli11-dev fonts-dejavu-core
   dbus-daemon python3-dbus python3-gi
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth

@@ -11,6 +11,17 @@ foreach(lib SDL2_ttf SDL2_mixer SDL2_image freetype SDL2 box2d sqlite3)
   target_link_libraries(nimbrel_deps INTERFACE ${NIMBREL_WEB_PREFIX}/lib/lib${lib}.a)
 endforeach()
 
+# CLI11 is header-only: Debian's copy is used as it is, through a folder that holds nothing but
+# it (the rest of /usr/include is the desktop's and must stay out of the wasm build).
+find_path(NIMBREL_CLI11_INCLUDE CLI/CLI.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT NIMBREL_CLI11_INCLUDE)
+  message(FATAL_ERROR "CLI11's headers are missing: run tools/bootstrap.sh (libcli11-dev)")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/cli11)
+file(CREATE_LINK ${NIMBREL_CLI11_INCLUDE}/CLI ${CMAKE_BINARY_DIR}/cli11/CLI SYMBOLIC)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/cli11)
+
 # emscripten 3.1.6's libc++ has the coroutine library only as <experimental/coroutine>.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/shim)
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -13,6 +13,7 @@ namespace nimbrel {
 /// What the player asked for on the command line.
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool fullscreen = false;
   bool autoplay = false;

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/base/writable_path.h"
 #include "platform/render/font.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
@@ -27,6 +29,36 @@ namespace {
 // Frames a texture may go unused before it is released.
 constexpr uint64_t kSpriteKeepFrames = 600;
 constexpr uint64_t kTextKeepFrames = 120;
+
+// SDL_image writes through stdio and does not report a write that failed: the picture is made in
+// memory and then written where every write is checked. Returns "" or why it was not saved.
+std::string writePng(SDL_Surface* surface, const std::string& path) {
+  if (!surface) return SDL_GetError();
+  std::vector<unsigned char> bytes;
+  SDL_RWops* memory = SDL_AllocRW();
+  if (!memory) return SDL_GetError();
+  memory->hidden.unknown.data1 = &bytes;
+  memory->size = [](SDL_RWops* rw) {
+    return Sint64(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  memory->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    if (offset != 0 || whence == RW_SEEK_SET) return -1;  // only "where is the end" is asked
+    return Sint64(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  memory->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  memory->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+    const auto* from = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), from, from + size * count);
+    return count;
+  };
+  memory->close = [](SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface, memory, 1) != 0) return SDL_GetError();
+  return writeWholeFile(path, bytes);
+}
 
 Uint8 byte(float v) {
   return Uint8(std::lround(clamp01(v) * 255.0f));
@@ -1000,11 +1032,11 @@ bool Renderer::savePng(const std::string& path) const {
     }
     SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, own->w, own->h, 32,
                                                            own->pitch, SDL_PIXELFORMAT_RGBA32);
-    bool ok = rgba && IMG_SavePNG(rgba, path.c_str()) == 0;
+    const std::string error = writePng(rgba, path);
     SDL_FreeSurface(rgba);
     SDL_UnlockSurface(own);
-    if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
-    return ok;
+    if (!error.empty()) Log::error("cannot save the screenshot " + path + ": " + error);
+    return error.empty();
   }
   Image img = readPixels();
   if (img.width == 0) return false;
@@ -1016,10 +1048,10 @@ bool Renderer::savePng(const Image& image, const std::string& path) {
   Image img = image;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
                                                       img.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::error("cannot save the picture " + path + ": " + SDL_GetError());
+  const std::string error = writePng(s, path);
+  if (!error.empty()) Log::error("cannot save the picture " + path + ": " + error);
   SDL_FreeSurface(s);
-  return ok;
+  return error.empty();
 }
 
 Image Renderer::loadPng(const std::string& path) {
