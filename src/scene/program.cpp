@@ -105,6 +105,15 @@ std::string settingsFile(const std::string& folder) {
   return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
 }
 
+// The save a new file takes the place of, or a damaged one is replaced by, is held as well.
+platform::SqliteStoreOptions storeOptions(platform::FolderLock& lock) {
+  platform::SqliteStoreOptions options;
+  options.holdFile = [&lock](const std::string& path, bool write) {
+    return lock.holdSave(path, write);
+  };
+  return options;
+}
+
 // Everything one run of the game holds, made in this order and unmade in reverse. The frames
 // share it, because they may outlast play(): where the platform owns the frame loop, they run
 // after it has returned.
@@ -116,7 +125,7 @@ struct Session {
         backends(std::move(b)),
         folder(platform::resolveDataFolder(o.dataDir)),
         lock(folder),
-        store(settingsFile(folder)),
+        store(settingsFile(folder), storeOptions(lock)),
         device(folder, store, o.headless, &clock),
         audioDevice(openAudio(o.headless)),
         mixer(*audioDevice),
