@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +128,16 @@ bool blocksWriting(int rc) {
     default:
       return false;
   }
+}
+
+// SQLite does not always keep the system's error of a file it could not make (no free inodes).
+std::string withDiskLooked(const std::string& reason, const std::string& path) {
+  struct statvfs disk = {};
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_bavail == 0 || disk.f_favail == 0)) {
+    return "the disk is full";
+  }
+  return reason;
 }
 
 OpenResult failure(sqlite3* db, int rc, const char* step) {
@@ -480,6 +491,7 @@ OpenResult SqliteSettingsStore::Impl::open(int busyWaitMs, std::chrono::millisec
   // A read-only medium, a full disk, no free inodes or another program's lock keep SQLite from
   // making or locking what it needs to write; what the file holds can still be read.
   if (result.cannotWrite.empty()) return result;
+  result.cannotWrite = withDiskLooked(result.cannotWrite, path);
   if (!existed) return awaitMaking(result);
   // With no -wal file or journal beside it the database file alone holds everything.
   if (!holdsAllItKeeps(path)) return result;
@@ -733,7 +745,7 @@ bool SqliteSettingsStore::Impl::write() {
       StatementUse use(rollback.get());
       sqlite3_step(rollback.get());
     }
-    noteFailure(saveFailureReason(rc, sqlite3_system_errno(db.get())));
+    noteFailure(withDiskLooked(saveFailureReason(rc, sqlite3_system_errno(db.get())), path));
     return false;
   }
   unwritten.clear();
