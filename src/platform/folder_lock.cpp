@@ -52,7 +52,8 @@ std::string lockFileOf(const std::filesystem::path& folder) {
 // The process id in a folder's lock file while another copy holds it; empty when none does.
 std::string folderHolder(const std::string& folder) {
   OwnFile file(lockFileOf(folder), O_RDONLY);
-  if (file.fd < 0 || ::flock(file.fd, LOCK_EX | LOCK_NB) == 0) return {};
+  // A shared lock, so that copies asking at once do not stand in each other's way.
+  if (file.fd < 0 || ::flock(file.fd, LOCK_SH | LOCK_NB) == 0) return {};
   return errno == EWOULDBLOCK ? holderId(file.fd) : "";
 }
 

@@ -804,12 +804,12 @@ void SqliteSettingsStore::Impl::reopenIfReadOnly(int busyWaitMs) {
   if (readOnly) noteFailure(readOnlyReason);
 }
 
-// Tried only while something waits to be written, and with a short wait for locks: a try costs
-// an open of a small file, never a frame.
+// Tried only while something waits to be written; a file opened anew waits for no lock, so a
+// try costs an open of a small file, never a frame.
 void SqliteSettingsStore::Impl::retry(bool force) {
   if (problem.empty() || !persistent || unwritten.empty()) return;
   if (!force && std::chrono::steady_clock::now() < nextRetry) return;
-  reopenIfReadOnly(kWriteWaitMs);
+  reopenIfReadOnly(0);
   if (!write()) nextRetry = std::chrono::steady_clock::now() + options.retryInterval;
 }
 

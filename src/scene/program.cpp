@@ -105,7 +105,8 @@ std::string settingsFile(const std::string& folder) {
   return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
 }
 
-// The save a new file takes the place of, or a damaged one is replaced by, is held as well.
+// The store has the lock hold each file it opens: a save it makes, or puts in place of a damaged
+// one, is this copy's alone as well.
 platform::SqliteStoreOptions storeOptions(platform::FolderLock& lock) {
   platform::SqliteStoreOptions options;
   options.holdFile = [&lock](const std::string& path, bool write) {
