@@ -130,13 +130,21 @@ bool blocksWriting(int rc) {
   }
 }
 
-// SQLite does not always keep the system's error of a file it could not make (no free inodes).
+bool diskIsFull(const std::string& path) {
+  struct statvfs disk = {};
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return ::statvfs(folder.c_str(), &disk) == 0 && (disk.f_bavail == 0 || disk.f_favail == 0);
+}
+
+// SQLite does not always keep the system's error of a file it could not make (no free inodes,
+// a read-only medium): the disk and the folder tell.
 std::string withDiskLooked(const std::string& reason, const std::string& path) {
   struct statvfs disk = {};
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_bavail == 0 || disk.f_favail == 0)) {
-    return "the disk is full";
+  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0) {
+    return "the save file is read-only";
   }
+  if (diskIsFull(path)) return "the disk is full";
   return reason;
 }
 
@@ -399,6 +407,7 @@ struct SqliteSettingsStore::Impl {
   void save();
   bool write();
   int writeRows();
+  void rollBackIfOpen();
   void retry(bool force);
   void reopenIfReadOnly(int busyWaitMs);
   void noteFailure(const std::string& reason);
@@ -538,6 +547,14 @@ OpenResult SqliteSettingsStore::Impl::awaitMaking(const OpenResult& blocked) {
 OpenResult SqliteSettingsStore::Impl::openFile(bool immutable, int busyWaitMs) {
   close();
   if (isEmptyBesideAWal(path)) return {OpenOutcome::Damaged, "empty, beside a -wal file", false};
+  // SQLite keeps its -wal file beside the name it opens: a save of several names (hard links)
+  // has one for each, and one left beside a name not used last would lay old pages over newer
+  // ones. Such a save is read as it lies, never written, until it has one name.
+  struct stat st = {};
+  if (!immutable && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    return {OpenOutcome::Unavailable, "it has other names", false,
+            "the save file has other names (hard links)"};
+  }
   sqlite3* raw = nullptr;
   // The path is absolute, so SQLite never takes it for a URI; links were resolved already.
   const int rc =
@@ -739,12 +756,17 @@ bool SqliteSettingsStore::Impl::write() {
   if (unwritten.empty()) return true;
   if (!persistent || readOnly || !db) return false;
   Log::debug("settings: writing" + describe(unwritten));
-  const int rc = writeRows();
+  int rc = writeRows();
+  rollBackIfOpen();
+  // The -wal file only grows until a checkpoint: on a full disk, folding it into the database
+  // lets the commit use its room again.
+  if (rc != SQLITE_OK && ((rc & 0xff) == SQLITE_FULL || diskIsFull(path)) &&
+      sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) ==
+          SQLITE_OK) {
+    rc = writeRows();
+    rollBackIfOpen();
+  }
   if (rc != SQLITE_OK) {
-    if (sqlite3_get_autocommit(db.get()) == 0) {
-      StatementUse use(rollback.get());
-      sqlite3_step(rollback.get());
-    }
     noteFailure(withDiskLooked(saveFailureReason(rc, sqlite3_system_errno(db.get())), path));
     return false;
   }
@@ -756,6 +778,12 @@ bool SqliteSettingsStore::Impl::write() {
     problem.clear();
   }
   return true;
+}
+
+void SqliteSettingsStore::Impl::rollBackIfOpen() {
+  if (sqlite3_get_autocommit(db.get()) != 0) return;
+  StatementUse use(rollback.get());
+  sqlite3_step(rollback.get());
 }
 
 int SqliteSettingsStore::Impl::writeRows() {

@@ -309,5 +309,38 @@ TEST(SqliteSettingsStoreFullDisk, ReadsTheSaveCallsNothingDamagedAndWritesOnceTh
   }
 }
 
+TEST(SqliteSettingsStoreFullDisk, TheStoresOwnJournalNeverFillsTheLastRoomOfADisk) {
+  TempFolder mountPoint;
+  const fs::path disk = mountPoint.path();
+  bool unavailable = false;
+  const std::string found = testing::onASmallDisk(
+      disk.string(), 256, 64,
+      [&] {
+        Findings f;
+        Log::setQuiet(true);
+        const std::string path = (disk / kSettingsFileName).string();
+        SqliteSettingsStore store(path);
+        store.setInt("GameLevel", 4);
+        store.save();
+        testing::fillDisk(disk.string(), false);
+        fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - 48 * 1024);
+        // Each commit adds a page to the -wal file; the room left holds about ten.
+        for (int kill = 1; kill <= 300; ++kill) {
+          store.setInt("Kills", kill);
+          store.save();
+          if (!store.saveProblem().empty()) {
+            f.check(false, "commit " + std::to_string(kill) + ": " + store.saveProblem());
+            break;
+          }
+        }
+        SqliteSettingsStore reopened(path);
+        f.check(reopened.getInt("Kills") == 300, "the last commits are not in the file");
+        return f.text;
+      },
+      unavailable);
+  if (unavailable) GTEST_SKIP() << found;
+  EXPECT_EQ(found, "");
+}
+
 }  // namespace
 }  // namespace nimbrel::platform

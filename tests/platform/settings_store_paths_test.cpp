@@ -171,32 +171,36 @@ void writeStoreAndCrash(const std::string& path, int32_t level) {
 struct LinkCase {
   const char* name;
   std::function<void(const fs::path& root)> prepare;
-  int32_t level;  // what the store reads (0: nothing)
-  bool usable;    // the store has a file to keep what is set
-  // The file, from root, that must hold what is set then, with SQLite's -wal beside it (a hard
-  // link is its own name for the file).
-  std::string where;
+  int32_t level;        // what the store reads (0: nothing)
+  std::string problem;  // why nothing set is kept, as the store says; empty when it writes
+  // The file, from root, that then holds what is set, with SQLite's -wal file beside it.
+  std::string where = {};
   std::vector<std::string> untouched = {};  // files, from root, that must keep their bytes
   std::vector<std::string> neverMade = {};  // files, from root, that must not come to be
 };
 
 std::vector<LinkCase> linkCases() {
   const std::string db = kSettingsFileName;
+  const std::string cannotOpen = "the save file cannot be opened";
   return {
       {"settings.db a link to another folder's save",
        [db](const fs::path& root) { fs::create_symlink("../other/" + db, root / "data" / db); }, 4,
-       true, "other/" + db},
+       "", "other/" + db},
+      // Each name of a file has its own -wal beside it: the save is read, never written.
       {"settings.db a hard link to another folder's save",
        [db](const fs::path& root) {
          fs::create_hard_link(root / "other" / db, root / "data" / db);
        },
-       4, true, "data/" + db},
+       4,
+       "the save file has other names (hard links)",
+       "",
+       {"other/" + db}},
       {"the data folder a link to another folder",
        [](const fs::path& root) {
          fs::remove(root / "data");
          fs::create_directory_symlink("other", root / "data");
        },
-       4, true, "other/" + db},
+       4, "", "other/" + db},
       {"another save's -wal beside the target of a link",
        [db](const fs::path& root) {
          fs::create_directories(root / "third");
@@ -205,20 +209,20 @@ std::vector<LinkCase> linkCases() {
          fs::copy_file(root / "third" / (db + "-wal"), root / "other" / (db + "-wal"));
          fs::create_symlink("../other/" + db, root / "data" / db);
        },
-       4, true, "other/" + db},
+       4, "", "other/" + db},
       {"the save's own -wal beside the target of a link",
        [db](const fs::path& root) {
          writeStoreAndCrash((root / "other" / db).string(), 6);
          fs::create_symlink("../other/" + db, root / "data" / db);
        },
-       6, true, "other/" + db},
+       6, "", "other/" + db},
       {"a link that leads nowhere",
        [db](const fs::path& root) {
          fs::create_directories(root / "gone");
          fs::create_symlink("../gone/" + db, root / "data" / db);
        },
        0,
-       false,
+       cannotOpen,
        "",
        {},
        {"gone/" + db}},
@@ -229,7 +233,7 @@ std::vector<LinkCase> linkCases() {
          fs::create_symlink("../victim", root / "data" / (db + "-wal"));
        },
        4,
-       true,
+       "",
        "data/" + db,
        {"victim"}},
       {"a -wal and -shm that are links that lead nowhere",
@@ -239,7 +243,7 @@ std::vector<LinkCase> linkCases() {
          fs::create_symlink("../made-shm", root / "data" / (db + "-shm"));
        },
        4,
-       true,
+       "",
        "data/" + db,
        {},
        {"made-wal", "made-shm"}},
@@ -248,9 +252,9 @@ std::vector<LinkCase> linkCases() {
          ::mkfifo((root / "fifo").c_str(), 0644);
          fs::create_symlink("../fifo", root / "data" / db);
        },
-       0, false, ""},
+       0, cannotOpen},
       {"settings.db a folder",
-       [db](const fs::path& root) { fs::create_directory(root / "data" / db); }, 0, false, ""},
+       [db](const fs::path& root) { fs::create_directory(root / "data" / db); }, 0, cannotOpen},
   };
 }
 
@@ -271,15 +275,14 @@ TEST(SqliteSettingsStoreLinks,
     {
       SqliteSettingsStore store(path);
       EXPECT_EQ(store.getInt("GameLevel"), c.level);
-      EXPECT_EQ(store.persistent(), c.usable);
-      EXPECT_EQ(store.saveProblem(), c.usable ? "" : "the save file cannot be opened");
+      EXPECT_EQ(store.saveProblem(), c.problem);
       store.setInt("Marker", 99);
       store.save();
-      if (c.usable) {
+      if (c.problem.empty()) {
         EXPECT_TRUE(fs::exists(root.file(c.where + "-wal"))) << "SQLite's -wal is elsewhere";
       }
     }
-    if (c.usable) {
+    if (c.problem.empty()) {
       SqliteSettingsStore kept(root.file(c.where));
       EXPECT_EQ(kept.getInt("Marker"), 99) << "what was set went elsewhere";
       EXPECT_EQ(kept.getInt("GameLevel"), c.level);
