@@ -20,10 +20,6 @@ namespace nimbrel::platform {
 
 namespace {
 
-// SQLite locks the bytes from 0x40000000 to 0x400001ff of a database; this one lies just past
-// them, so the save's own lock and SQLite's never meet.
-constexpr off_t kSaveLockByte = 0x40000200;
-
 // The holder writes its id just after it takes the lock; a reader may come in between.
 std::string holderId(int fd) {
   for (int attempt = 0; attempt < 20; ++attempt) {
@@ -120,6 +116,9 @@ FolderLock::Hold FolderLock::takeSave(const std::string& path, bool write, bool 
   (void)path, (void)write, (void)orRead;
   return Hold::None;
 #else
+  // SQLite locks the bytes from 0x40000000 to 0x400001ff of a database; this one lies just past
+  // them, so the save's own lock and SQLite's never meet.
+  constexpr off_t kSaveLockByte = 0x40000200;
   // Followed through links on purpose: the lock belongs to the file the save really is.
   constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | kFlags);
