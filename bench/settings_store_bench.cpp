@@ -44,9 +44,10 @@ void settingsSave(benchmark::State& state, SqliteStoreOptions options) {
   std::filesystem::remove_all(dir, ec);
 }
 
-// A frame's save and retry while another program holds the write lock, with a retry on every
-// frame: the worst a held lock costs the main thread.
-void settingsSaveWhileLocked(benchmark::State& state) {
+// A frame's save and retry while another program holds a lock, with a retry on every frame: the
+// worst a held lock costs the main thread. `program` takes the lock on the file argv[1] and
+// prints "locked".
+void settingsSaveWhileHeld(benchmark::State& state, const char* program) {
   std::string dir =
       (std::filesystem::temp_directory_path() / "nimbrel-store-bench-XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) {
@@ -56,14 +57,7 @@ void settingsSaveWhileLocked(benchmark::State& state) {
   const std::string path = dir + "/settings.db";
   { SqliteSettingsStore create(path); }
   {
-    nimbrel::testing::ChildProcess holder(
-        {"python3", "-c",
-         "import sqlite3, sys, time\n"
-         "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-         "db.execute('BEGIN IMMEDIATE')\n"
-         "print('locked', flush=True)\n"
-         "time.sleep(600)\n",
-         path});
+    nimbrel::testing::ChildProcess holder({"python3", "-c", program, path});
     if (!holder.waitForOutput("locked")) state.SkipWithError("the lock holder did not start");
     SqliteStoreOptions options;
     options.retryInterval = std::chrono::milliseconds(0);
@@ -92,6 +86,22 @@ BENCHMARK_CAPTURE(settingsSave, wal_normal, storeOptions(Journal::Wal, Sync::Nor
 BENCHMARK_CAPTURE(settingsSave, wal_full, storeOptions(Journal::Wal, Sync::Full))->Apply(configure);
 BENCHMARK_CAPTURE(settingsSave, delete_full, storeOptions(Journal::Delete, Sync::Full))
     ->Apply(configure);
-BENCHMARK(settingsSaveWhileLocked)->Apply(configure);
+// The write lock: the store reads the file and only its writes wait.
+BENCHMARK_CAPTURE(settingsSaveWhileHeld, write_lock,
+                  "import sqlite3, sys, time\n"
+                  "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                  "db.execute('BEGIN IMMEDIATE')\n"
+                  "print('locked', flush=True)\n"
+                  "time.sleep(600)\n")
+    ->Apply(configure);
+// A lock on the whole file from the start: the store reads it as it lies, and each retry opens
+// it anew.
+BENCHMARK_CAPTURE(settingsSaveWhileHeld, whole_file_lock,
+                  "import fcntl, sys, time\n"
+                  "f = open(sys.argv[1], 'r+')\n"
+                  "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+                  "print('locked', flush=True)\n"
+                  "time.sleep(600)\n")
+    ->Apply(configure);
 
 }  // namespace

@@ -141,6 +141,16 @@ std::string settingsFile(const std::string& folder, bool headless) {
   return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
 }
 
+// The store has the lock hold each file it opens: a save it makes, or puts in place of a damaged
+// one, is this copy's alone as well.
+platform::SqliteStoreOptions storeOptions(platform::FolderLock& lock) {
+  platform::SqliteStoreOptions options;
+  options.holdFile = [&lock](const std::string& path, bool write) {
+    return lock.holdSave(path, write);
+  };
+  return options;
+}
+
 // Everything one run of the game holds, made in this order and unmade in reverse. The frames
 // share it, because they may outlast play(): where the platform owns the frame loop, they run
 // after it has returned.
@@ -150,7 +160,7 @@ struct Session {
         backends(std::move(b)),
         folder(platform::resolveDataFolder(o.dataDir)),
         lock(folder),
-        store(settingsFile(folder, o.headless)),
+        store(settingsFile(folder, o.headless), storeOptions(lock)),
         device(folder, store, o.headless, &clock),
         audioDevice(openAudio(o.headless)),
         mixer(*audioDevice),

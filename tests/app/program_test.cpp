@@ -305,6 +305,59 @@ TEST(ProgramStart, TwoCopiesOfTheGameNeverShareAFolderAndAKilledOneLeavesNoLock)
   EXPECT_EQ(after.exitCode, 0) << after.output;
 }
 
+TEST(ProgramStart, TwoFoldersThatShareASaveThroughALinkNeverPlayAtOnce) {
+  struct Link {
+    const char* name;
+    void (*make)(const fs::path& save, const fs::path& at);
+  };
+  const std::vector<Link> links = {
+      {"a symbolic link",
+       [](const fs::path& save, const fs::path& at) { fs::create_symlink(save, at); }},
+      {"a hard link",
+       [](const fs::path& save, const fs::path& at) { fs::create_hard_link(save, at); }},
+  };
+  for (const Link& link : links) {
+    SCOPED_TRACE(link.name);
+    TempFolder tmp;
+    const fs::path a = tmp.path() / "a";
+    const fs::path b = tmp.path() / "b";
+    ASSERT_EQ(testing::runProcess(game({"--headless", "--frames", "3", "--data-dir", a.string()}))
+                  .exitCode,
+              0);
+    fs::create_directory(b);
+    link.make(a / platform::kSettingsFileName, b / platform::kSettingsFileName);
+    ChildProcess first(game({"--headless", "--data-dir", a.string()}));  // runs until stopped
+    ASSERT_TRUE(first.waitForOutput("saves are kept in"));
+    const auto beforeB = snapshot(b);
+    const ProcessResult second =
+        testing::runProcess(game({"--headless", "--frames", "3", "--data-dir", b.string()}));
+    EXPECT_NE(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("in use by another copy of the game"), std::string::npos)
+        << second.output;
+    EXPECT_EQ(snapshot(b), beforeB) << "the refused copy wrote into its folder";
+    ::kill(first.pid(), SIGKILL);
+    first.wait();
+    const ProcessResult after =
+        testing::runProcess(game({"--headless", "--frames", "3", "--data-dir", b.string()}));
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+  }
+}
+
+TEST(ProgramStart, ASaveLinkThatLeadsNowhereIsPlayedInMemoryAndNeverMade) {
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data);
+  fs::create_directories(tmp.path() / "unplugged");
+  const fs::path target = tmp.path() / "unplugged" / platform::kSettingsFileName;
+  fs::create_symlink(target, data / platform::kSettingsFileName);
+  const ProcessResult run = testing::runProcess(
+      game({"--headless", "--autoplay", "--battles", "1", "--data-dir", data.string()}));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("which is not there"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(target)) << "the save was made through the link";
+  EXPECT_TRUE(fs::is_symlink(data / platform::kSettingsFileName));
+}
+
 TEST(FolderLock, IsHeldUntilItIsReleasedAndNamesTheHolder) {
   TempFolder tmp;
   {
