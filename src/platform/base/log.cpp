@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace nimbrel::platform {
 
@@ -9,6 +10,8 @@ namespace {
 bool verbose = false;
 bool quiet = false;
 std::vector<std::vector<std::string>*> captures;
+// Copies of the save are made on a thread of their own, and may log.
+std::mutex writing;
 
 const char* prefix(LogLevel level) {
   switch (level) {
@@ -26,6 +29,7 @@ const char* prefix(LogLevel level) {
 }  // namespace
 
 void Log::write(LogLevel level, const std::string& line) {
+  const std::lock_guard lock(writing);
   for (auto* c : captures) c->push_back(line);
   if (quiet || (level == LogLevel::Debug && !verbose)) return;
   std::fprintf(stderr, "nimbrel: %s: %s\n", prefix(level), line.c_str());
@@ -39,13 +43,16 @@ void Log::setQuiet(bool q) {
 }
 
 Log::Capture::Capture() {
+  const std::lock_guard lock(writing);
   captures.push_back(&lines_);
 }
 Log::Capture::~Capture() {
+  const std::lock_guard lock(writing);
   std::erase(captures, &lines_);
 }
 
 bool Log::Capture::contains(const std::string& text) const {
+  const std::lock_guard lock(writing);
   return std::any_of(lines_.begin(), lines_.end(),
                      [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }

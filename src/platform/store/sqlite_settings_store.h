@@ -28,11 +28,16 @@ struct SqliteStoreOptions {
   const Clock* clock = nullptr;
   /// How long a failed write waits before retrySaving() tries it again.
   std::chrono::milliseconds retryInterval{500};
+  /// How many copies of the last sound state are kept beside the file (none for 0), and how
+  /// often at most one is made after a commit.
+  int keptCopies = 3;
+  std::chrono::milliseconds copyInterval{std::chrono::seconds(10)};
 };
 
 /// Settings kept in an SQLite file that several processes may share. A damaged file is moved
 /// aside to "<path>.damaged-<UTC time>", another program's database to "<path>.foreign-<UTC
-/// time>", and a fresh store takes its place; -wal and -shm files that are not the store's own
+/// time>", and the newest sound copy of the last ones kept (see SaveCopies) or else a fresh store
+/// takes its place; -wal and -shm files that are not the store's own
 /// are moved to "<path>.foreign-<UTC time>-wal" (-shm) before SQLite can adopt or delete them.
 /// A file that cannot be opened at all leaves the store in memory (see persistent()).
 /// A save that cannot be written (read-only, full disk, a lock held by another program) stays in
@@ -59,6 +64,7 @@ class SqliteSettingsStore final : public SettingsStore {
   std::string keepCopy() override;
 
   std::string saveProblem() const override;
+  Recovery recovery() const override;
   /// Tries a failed write again, at most twice a second; a read-only file is opened anew.
   void retrySaving() override;
 
