@@ -7,19 +7,23 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/store/save_copies.h"
 #include "platform/store/sqlite_settings_store.h"
 #include "support/child_process.h"
 
 namespace {
 
+using nimbrel::platform::SaveCopies;
 using nimbrel::platform::SqliteSettingsStore;
 using nimbrel::platform::SqliteStoreOptions;
 
-SqliteStoreOptions storeOptions(SqliteStoreOptions::Journal journal,
-                                SqliteStoreOptions::Sync sync) {
+SqliteStoreOptions storeOptions(SqliteStoreOptions::Journal journal, SqliteStoreOptions::Sync sync,
+                                int keptCopies = 3, int copyIntervalMs = 10000) {
   SqliteStoreOptions options;
   options.journal = journal;
   options.sync = sync;
+  options.keptCopies = keptCopies;
+  options.copyInterval = std::chrono::milliseconds(copyIntervalMs);
   return options;
 }
 
@@ -75,6 +79,48 @@ void settingsSaveWhileHeld(benchmark::State& state, const char* program) {
   std::filesystem::remove_all(dir, ec);
 }
 
+// The game's keys, as a store after some play holds them.
+void fillLikeTheGame(SqliteSettingsStore& store) {
+  for (const char* key : {"FirstLaunch", "GameLevel", "Energy", "VantorLevel", "OrbLevel",
+                          "EarningsLevel", "VantorSpeed", "OrbSpeed", "TimerValue"})
+    store.setInt(key, 12);
+  for (const char* key : {"Money", "Vantor", "Orb", "Earnings", "SuspendedEarnings"})
+    store.setLong(key, 123456789);
+  for (const char* key : {"MusicState", "SoundState", "VibrationState"}) store.setBool(key, true);
+  store.setString("LastSessionTime", "2027-01-04T09:40:00Z");
+  store.save();
+}
+
+// One copy of a game's save, as the copy thread makes it: written, synced, checked, named and
+// the oldest dropped. `checkOnly` measures the check a restore makes of each copy it tries.
+void saveCopy(benchmark::State& state, bool checkOnly) {
+  std::string dir =
+      (std::filesystem::temp_directory_path() / "nimbrel-store-bench-XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const std::string path = dir + "/settings.db";
+  {
+    SqliteStoreOptions options;
+    options.keptCopies = 0;
+    SqliteSettingsStore store(path, options);
+    fillLikeTheGame(store);
+    SaveCopies copies(path);
+    const std::string first = copies.make();
+    if (first.empty()) state.SkipWithError("the copy failed");
+    for (auto _ : state) {
+      if (checkOnly) {
+        benchmark::DoNotOptimize(SaveCopies::isSound(first));
+      } else if (copies.make().empty()) {
+        state.SkipWithError("the copy failed");
+      }
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 void configure(benchmark::internal::Benchmark* b) {
   b->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }
@@ -103,5 +149,14 @@ BENCHMARK_CAPTURE(settingsSaveWhileHeld, whole_file_lock,
                   "print('locked', flush=True)\n"
                   "time.sleep(600)\n")
     ->Apply(configure);
+// What the copies cost the main thread's saves: none kept, and the worst case of a copy asked
+// for after every commit, made on its own thread while the saves go on.
+BENCHMARK_CAPTURE(settingsSave, wal_normal_no_copies, storeOptions(Journal::Wal, Sync::Normal, 0))
+    ->Apply(configure);
+BENCHMARK_CAPTURE(settingsSave, wal_normal_copy_each_commit,
+                  storeOptions(Journal::Wal, Sync::Normal, 3, 0))
+    ->Apply(configure);
+BENCHMARK_CAPTURE(saveCopy, make, false)->Apply(configure);
+BENCHMARK_CAPTURE(saveCopy, check, true)->Apply(configure);
 
 }  // namespace

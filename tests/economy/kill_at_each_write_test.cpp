@@ -29,6 +29,7 @@
 #include "economy/orb_card.h"
 #include "platform/base/log.h"
 #include "platform/store/data_folder.h"
+#include "platform/store/save_copies.h"
 #include "platform/store/sqlite_settings_store.h"
 
 namespace nimbrel {
@@ -82,8 +83,12 @@ std::string quoted(const std::string& s) {
 std::string autoplayCommand(const std::string& strace, const fs::path& folder, int killAt,
                             const fs::path& trace = {}) {
   // A sanitizer build's leak check cannot run in a traced process; the other tests run it.
+  // Only the writes to the store's own files count: the copies kept beside it are written on a
+  // thread of their own, and how its reads hold up checkpoints varies from run to run.
+  const std::string save = (folder / platform::kSettingsFileName).string();
   std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                    quoted(strace) + " -f -qq -e trace=pwrite64 -o " +
+                    quoted(strace) + " -f -qq -e trace=pwrite64 -P " + quoted(save) + " -P " +
+                    quoted(save + "-wal") + " -o " +
                     (trace.empty() ? std::string("/dev/null") : quoted(trace.string()));
   if (killAt > 0) cmd += " -e inject=pwrite64:signal=SIGKILL:when=" + std::to_string(killAt);
   return cmd + " " + quoted(NIMBREL_BINARY) +
@@ -124,6 +129,7 @@ int64_t spentOn(Card& card, int32_t level) {
 /// What one left-over store holds, reduced to what must add up.
 struct LeftState {
   bool sound = false;
+  bool copiesSound = false;  // every copy kept beside it
   int64_t money = 0;
   int32_t orbLevel = 0, heroLevel = 0, earningsLevel = 0, orbSpeed = 0;
   int64_t suspended = 0;
@@ -135,6 +141,10 @@ LeftState readLeft(const fs::path& folder) {
   LeftState s;
   const std::string file = (folder / platform::kSettingsFileName).string();
   s.sound = platform::SqliteSettingsStore::fileIsSound(file);
+  const std::vector<std::string> copies = platform::SaveCopies(file).copies();
+  s.copiesSound = std::all_of(copies.begin(), copies.end(), [&](const std::string& copy) {
+    return platform::SaveCopies::isSound(copy, platform::SaveCopies::storeIdOf(file));
+  });
   platform::SqliteSettingsStore store(file);
   s.money = store.getLong("Money", -1);
   s.orbLevel = store.getInt("OrbLevel");
@@ -212,6 +222,7 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
     EXPECT_FALSE(WIFEXITED(statuses[n]) && WEXITSTATUS(statuses[n]) == 0) << "it was not killed";
     const LeftState s = readLeft(folders[n]);
     EXPECT_TRUE(s.sound);
+    EXPECT_TRUE(s.copiesSound);
     ASSERT_GE(s.money, 0);
     // Money only grows by rewards; a payment kept without its level would make it shrink.
     EXPECT_GE(s.paid, lastPaid) << "money " << s.money << ", levels " << s.heroLevel << "/"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 namespace nimbrel::platform {
 
@@ -10,6 +11,8 @@ namespace {
 bool verbose = false;
 bool quiet = false;
 std::vector<std::vector<std::string>*> captures;
+// Copies of the save are made on a thread of their own, and may log.
+std::mutex writing;
 
 const char* prefix(LogLevel level) {
   switch (level) {
@@ -67,6 +70,7 @@ std::string Log::escape(const std::string& line) {
 }
 
 void Log::write(LogLevel level, const std::string& line) {
+  const std::lock_guard lock(writing);
   // A line may quote what a file held: no byte of it may move the terminal or break the line.
   const std::string text = escape(line);
   for (auto* c : captures) c->push_back(text);
@@ -82,13 +86,16 @@ void Log::setQuiet(bool q) {
 }
 
 Log::Capture::Capture() {
+  const std::lock_guard lock(writing);
   captures.push_back(&lines_);
 }
 Log::Capture::~Capture() {
+  const std::lock_guard lock(writing);
   std::erase(captures, &lines_);
 }
 
 bool Log::Capture::contains(const std::string& text) const {
+  const std::lock_guard lock(writing);
   return std::any_of(lines_.begin(), lines_.end(),
                      [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }

@@ -26,6 +26,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/store/file_sync.h"
+#include "platform/store/save_copies.h"
 #include "platform/store/save_path.h"
 #include "platform/store/sqlite_sidecars.h"
 
@@ -435,12 +436,18 @@ struct SqliteSettingsStore::Impl {
   std::map<std::string, Value> unwritten;
   std::string problem;
   std::chrono::steady_clock::time_point nextRetry;
+  Recovery recovery = Recovery::None;
+  // Last, so the copy a closing write asks for is made while the file is still open.
+  std::unique_ptr<SaveCopies> copies;
 };
 
 SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& o) : options(o) {
   // Every file of the save is opened beside the one SQLite opens, however the path was written.
   const SavePath where = resolveSavePath(p);
   path = where.path;
+  if (options.keptCopies > 0) {
+    copies = std::make_unique<SaveCopies>(path, options.keptCopies, options.copyInterval);
+  }
   OpenResult result = !where.problem.empty() ? OpenResult{OpenOutcome::Unavailable, where.problem}
                       : keepForeignSidecarsAside()
                           ? openWaitingForOthers()
@@ -665,13 +672,17 @@ OpenResult SqliteSettingsStore::Impl::prepareStatements() {
 
 OpenResult SqliteSettingsStore::Impl::replaceDamaged(const OpenResult& damaged) {
   close();
+  const uint32_t id = SaveCopies::storeIdOf(path);
   const MoveResult moved = moveAside(path, damaged.kind, options.clock);
   if (moved.backup.empty()) {
     return {OpenOutcome::Unavailable,
             "it cannot be used (" + damaged.reason + ") and " + moved.error};
   }
+  const std::string copy = copies ? copies->restore(id) : "";
+  recovery = copy.empty() ? Recovery::StartedAfresh : Recovery::Restored;
   Log::warning("settings: '" + path + "' cannot be used (" + damaged.reason + "); moved it to '" +
-               moved.backup + "' and started a fresh store");
+               moved.backup + "' and " +
+               (copy.empty() ? "started a fresh store" : "restored the copy '" + copy + "'"));
   return openWaitingForOthers();
 }
 
@@ -773,6 +784,8 @@ bool SqliteSettingsStore::Impl::write() {
   unwritten.clear();
   Log::debug("settings: written");
   keepFilesDurable();
+  // A reader of a rollback-journal file would hold the writes up; such a store keeps no copies.
+  if (copies && options.journal == SqliteStoreOptions::Journal::Wal) copies->copySoon();
   if (!problem.empty()) {
     Log::info("settings: saving to '" + path + "' works again");
     problem.clear();
@@ -943,6 +956,10 @@ std::string SqliteSettingsStore::saveProblem() const {
 
 void SqliteSettingsStore::retrySaving() {
   impl_->retry(false);
+}
+
+SettingsStore::Recovery SqliteSettingsStore::recovery() const {
+  return impl_->recovery;
 }
 
 bool SqliteSettingsStore::persistent() const {

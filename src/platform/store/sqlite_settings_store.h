@@ -33,11 +33,16 @@ struct SqliteStoreOptions {
   /// whether it is open for writing; false (another copy of the game holds it) keeps the store
   /// from using it. Null: the file is shared with whoever else opens it.
   std::function<bool(const std::string& path, bool write)> holdFile;
+  /// How many copies of the last sound state are kept beside the file (none for 0), and how
+  /// often at most one is made after a commit.
+  int keptCopies = 3;
+  std::chrono::milliseconds copyInterval{std::chrono::seconds(10)};
 };
 
 /// Settings kept in an SQLite file that several processes may share. A damaged file is moved
 /// aside to "<path>.damaged-<UTC time>", another program's database to "<path>.foreign-<UTC
-/// time>", and a fresh store takes its place; -wal and -shm files that are not the store's own
+/// time>", and the newest sound copy of the last ones kept (see SaveCopies) or else a fresh store
+/// takes its place; -wal and -shm files that are not the store's own
 /// are moved to "<path>.foreign-<UTC time>-wal" (-shm) before SQLite can adopt or delete them.
 /// The path is resolved first (links, ".", "..", doubled slashes): the file and the files beside
 /// it are those of the real save, and a link that leads nowhere is never made into a file.
@@ -67,6 +72,7 @@ class SqliteSettingsStore final : public SettingsStore {
   std::string keepCopy() override;
 
   std::string saveProblem() const override;
+  Recovery recovery() const override;
   /// Tries a failed write again, at most twice a second; a read-only file is opened anew.
   void retrySaving() override;
 
