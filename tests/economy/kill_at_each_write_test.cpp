@@ -6,6 +6,9 @@
 // a few such writes (a frame header, then its page), so killing at every N stops the program
 // between any two commits and inside each one. This needs nothing in the program itself: no
 // hook, no environment variable, no preloaded library.
+//
+// The kills are split into pieces, run side by side as tests of their own. Each piece also kills
+// at the write just before its first, so that together they compare every two neighbouring kills.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -36,7 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWorkers = 4;
+constexpr int kPieces = 8;
+constexpr int kWorkers = 2;  // in each piece
 constexpr int64_t kStartMoney = 2500;
 
 fs::path freshFolder(const fs::path& parent, const std::string& name) {
@@ -150,7 +154,9 @@ LeftState readLeft(const fs::path& folder) {
   return s;
 }
 
-TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsUpgrade) {
+class KillAtEachWrite : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsUpgrade) {
   const std::string strace = findOnPath("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is missing; tools/bootstrap.sh installs it";
   std::string pattern = (fs::temp_directory_path() / "nimbrel-kill-XXXXXX").string();
@@ -194,20 +200,23 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
       << "the bookkeeping of this test matches the run's own\n"
       << reference.out;
 
+  const int piece = GetParam();
+  const int first = std::max(1, writes * piece / kPieces);  // the previous piece's last
+  const int last = writes * (piece + 1) / kPieces;
   std::vector<fs::path> folders(writes + 1);
   std::vector<int> statuses(writes + 1, -1);
-  for (int n = 1; n <= writes; ++n) folders[n] = copySeeded("kill-" + std::to_string(n));
-  std::atomic<int> next{1};
+  for (int n = first; n <= last; ++n) folders[n] = copySeeded("kill-" + std::to_string(n));
+  std::atomic<int> next{first};
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w)
     workers.emplace_back([&] {
-      for (int n = next++; n <= writes; n = next++)
+      for (int n = next++; n <= last; n = next++)
         statuses[n] = runShell(autoplayCommand(strace, folders[n], n)).status;
     });
   for (auto& t : workers) t.join();
 
   int64_t lastPaid = kStartMoney;
-  for (int n = 1; n <= writes; ++n) {
+  for (int n = first; n <= last; ++n) {
     SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
     EXPECT_FALSE(WIFEXITED(statuses[n]) && WEXITSTATUS(statuses[n]) == 0) << "it was not killed";
     const LeftState s = readLeft(folders[n]);
@@ -222,8 +231,16 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
     }
     lastPaid = std::max(lastPaid, s.paid);
   }
-  EXPECT_EQ(lastPaid, end.paid);
+  if (last == writes) {
+    EXPECT_EQ(lastPaid, end.paid);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, KillAtEachWrite, ::testing::Range(0, kPieces),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Writes" + std::to_string(info.param + 1) + "Of" +
+                                  std::to_string(kPieces);
+                         });
 
 }  // namespace
 }  // namespace nimbrel
