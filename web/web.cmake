@@ -26,8 +26,9 @@ function(nimbrel_web_programs)
   target_link_options(nimbrel PRIVATE
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
-    -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
+    "-sEXPORTED_FUNCTIONS=[_main,_nimbrel_page_playable]"
     # SDL2's JS helpers: emscripten adds them by itself only for its own SDL2 port.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl2_library_funcs.json
     "SHELL:--shell-file ${web}/shell.html")
@@ -39,4 +40,20 @@ function(nimbrel_web_programs)
   target_link_options(nimbrel_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
   set_target_properties(nimbrel_node PROPERTIES SUFFIX ".js")
+
+  # The page's icons, drawn by the game's own art code, and what a host serves: files named by
+  # content, the offline copy's worker, the favicon, and gzip and Brotli copies (web/finish.py).
+  add_executable(nimbrel_icons web/icons.cpp)
+  target_link_libraries(nimbrel_icons PRIVATE nimbrel_game)
+  target_link_options(nimbrel_icons PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
+    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+  set_target_properties(nimbrel_icons PROPERTIES SUFFIX ".js")
+  set(out ${CMAKE_CURRENT_BINARY_DIR})
+  set(icons ${out}/icon-32.png ${out}/icon-192.png ${out}/icon-512.png ${out}/icon-maskable-512.png)
+  add_custom_command(OUTPUT ${icons} DEPENDS nimbrel_icons
+    COMMAND node ${out}/nimbrel_icons.js ${out} VERBATIM)
+  add_custom_command(OUTPUT ${out}/sw.js ${out}/favicon.ico
+    DEPENDS nimbrel ${icons} ${web}/finish.py ${web}/sw.js ${web}/nimbrel.webmanifest
+    COMMAND python3 ${web}/finish.py ${out} ${web} VERBATIM)
+  add_custom_target(nimbrel_page ALL DEPENDS ${out}/sw.js)
 endfunction()

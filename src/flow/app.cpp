@@ -13,6 +13,7 @@
 #include "hero/orb.h"
 #include "hero/vantor.h"
 #include "platform/camera.h"
+#include "platform/file_sync.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/services.h"
@@ -140,6 +141,8 @@ platform::Routine App::playClickCo() {
 }
 
 platform::Routine App::hubClickCo() {
+  // Back from a battle: progress worth asking the browser to keep.
+  platform::askToKeepFiles();
   bgMusic(AudioController::playLoop(MusicType::Hub, &gameObject()));
   Data::isGame = false;
   if (blockerCanvas) blockerCanvas->setActive(true);

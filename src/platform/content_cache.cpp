@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_sync.h"
+
 namespace nimbrel::platform {
 
 namespace {
@@ -139,7 +141,10 @@ bool ContentCache::write(const std::string& name,
     }
   }
   std::filesystem::rename(temp, fileOf(name), ec);
-  if (!ec) return true;
+  if (!ec) {
+    keepFilesDurable();
+    return true;
+  }
   std::filesystem::remove(temp, ec);
   return false;
 }
