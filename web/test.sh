@@ -33,14 +33,16 @@ total=0
 for f in "$web"/nimbrel.{html,js,wasm,data}; do total=$((total + $(gzip -9c "$f" | wc -c))); done
 if [ "$total" -lt 3000000 ]; then pass "download $total bytes gzipped"; else fail "download $total bytes gzipped, over 3 MB"; fi
 
-# 3. The page in a browser. A WebSocket client for the driver: node's own, or the ws package.
+# 3. The page in a browser. A WebSocket client for the driver: node's own, or Debian's node-ws.
 node_args=()
 if node -e 'process.exit(typeof WebSocket === "undefined" ? 1 : 0)'; then :
 elif node --experimental-websocket -e 'process.exit(typeof WebSocket === "undefined" ? 1 : 0)' 2>/dev/null; then
   node_args=(--experimental-websocket)
+elif [ -d /usr/share/nodejs/ws ]; then
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 else
-  export NIMBREL_WS_DIR=build/web-tools
-  [ -d "$NIMBREL_WS_DIR/node_modules/ws" ] || npm install --silent --prefix "$NIMBREL_WS_DIR" ws@8 >/dev/null
+  echo "web test: node $(node --version) has no WebSocket client; install Debian's node-ws (apt-get install node-ws) or node 22"
+  exit 1
 fi
 python3 web/serve.py 0 "$web" >"$out/server" 2>&1 &
 server=$!

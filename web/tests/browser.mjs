@@ -7,8 +7,10 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const WS = typeof WebSocket !== 'undefined' ? WebSocket : (() => {
-  for (const dir of [process.env.NIMBREL_WS_DIR, '/usr/share/nodejs', '/usr/lib/nodejs'].filter(Boolean)) {
-    try { return createRequire(join(dir, 'x.js'))('ws'); } catch { /* next */ }
+  // Else the ws package: from NIMBREL_WS_DIR/node_modules, NODE_PATH or Debian's node-ws.
+  const require = createRequire(join(process.env.NIMBREL_WS_DIR ?? process.cwd(), 'x.js'));
+  for (const name of ['ws', '/usr/share/nodejs/ws', '/usr/lib/nodejs/ws']) {
+    try { return require(name); } catch { /* next */ }
   }
   return null;
 })();
