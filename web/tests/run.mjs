@@ -22,7 +22,7 @@ await server.start();
 let failed = 0;
 const figures = {};
 for (const [name, test] of Object.entries(TESTS)) {
-  if (only.length && !only.includes(name)) continue;
+  if (only.length ? !only.includes(name) : name === 'measure') continue;   // measures only when named
   const t = new Report(out, name);
   try {
     await within(180000, name, test(t, { server, out, build: resolve(build) }));
