@@ -19,7 +19,8 @@ Color sample(const Image& img, float x, float y) {
   const int x0 = std::clamp(int(std::floor(x)), 0, img.width - 1);
   const int y0 = std::clamp(int(std::floor(y)), 0, img.height - 1);
   const int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
-  const float fx = std::clamp(x - float(x0), 0.0f, 1.0f), fy = std::clamp(y - float(y0), 0.0f, 1.0f);
+  const float fx = std::clamp(x - float(x0), 0.0f, 1.0f),
+              fy = std::clamp(y - float(y0), 0.0f, 1.0f);
   Color out{0, 0, 0, 0};
   const std::pair<int, int> at[] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   const float w[] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
@@ -47,9 +48,12 @@ Image icon(const Image& ship, int size, float fill, bool fullBleed) {
     for (int x = 0; x < size; ++x) {
       const float dx = std::max({r - x - 0.5f, x + 0.5f - (size - r), 0.0f});
       const float dy = std::max({r - y - 0.5f, y + 0.5f - (size - r), 0.0f});
-      const float edge = r > 0 ? std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f) : 1;
+      const float edge =
+          r > 0 ? std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f) : 1;
       const float t = float(y) / float(size);  // lighter towards the top, as the sky in play
-      out.blend(x, y, Color{0.043f + 0.06f * (1 - t), 0.063f + 0.08f * (1 - t), 0.19f + 0.12f * (1 - t), edge});
+      out.blend(
+          x, y,
+          Color{0.043f + 0.06f * (1 - t), 0.063f + 0.08f * (1 - t), 0.19f + 0.12f * (1 - t), edge});
     }
   const float scale = float(ship.width) / (size * fill);
   const float offset = size * (1 - fill) / 2;
@@ -84,7 +88,8 @@ int main(int argc, char** argv) {
                       {"icon-512.png", 512, 0.86f, false},
                       {"icon-maskable-512.png", 512, 0.66f, true}};
   for (const Out& o : outs)
-    if (!nimbrel::platform::Renderer::savePng(icon(ship, o.size, o.fill, o.maskable), dir + "/" + o.name))
+    if (!nimbrel::platform::Renderer::savePng(icon(ship, o.size, o.fill, o.maskable),
+                                              dir + "/" + o.name))
       return 1;
   return 0;
 }

@@ -80,14 +80,15 @@ async function tabsWithoutLocks(t, { server }) {
     await sleep(1200);
     await second.tap(...PLAY);
     await sleep(2500);
-    t.check(await stored(b, server.base, 'Energy') === '98', 'tab B: PLAY paid 2 energy and it is stored');
+    // Read through tab B: a new tab would hide the others, and B would save again.
+    t.check(setting(await second.storedFile(DB), 'Energy') === '98', 'tab B: PLAY paid 2 energy and it is stored');
     // Tab A, still at 100 energy, is hidden and shown: it would save its old copy.
     await a.eval(hide(true));
     await sleep(300);
     await a.eval(hide(false));
     await a.waitLog('storage refused', 5000).catch(() => null);
     await sleep(500);
-    t.check(await stored(b, server.base, 'Energy') === '98', 'the stale tab did not write its older copy over it');
+    t.check(setting(await second.storedFile(DB), 'Energy') === '98', 'the stale tab did not write its older copy over it');
     t.check(await a.eval(shown('elsewhere')), 'the stale tab stops and says the game is played elsewhere');
   } finally { await b.close(); }
 }
@@ -108,20 +109,24 @@ async function killAfterPlay(t, { server }) {
   } finally { rmSync(profile, { recursive: true, force: true }); }
 }
 
-// A tab closed while shown: its absence point is the moment it closed, not its start.
+// A tab closed, or left for another page, while shown: its absence point is the moment it went,
+// not its start. Chromium tells a closing tab it is hidden first; a page left is told nothing but
+// pagehide.
 async function closedTab(t, { server }) {
-  const b = await Browser.launch({ log: (s) => t.log(s) });
-  try {
-    const p = await startGame(b, server.base, 'game', true);
-    const first = Date.parse(await stored(b, server.base, 'LastSessionTime'));
-    await sleep(8000);
-    const closedAt = Date.now();
-    await p.close();
-    await sleep(1500);
-    const point = Date.parse(await stored(b, server.base, 'LastSessionTime'));
-    t.check(Math.abs(point - closedAt) <= 2000, 'a closed tab saved its absence point as it closed',
-      `point ${new Date(point).toISOString()}, closed ${new Date(closedAt).toISOString()}, start ${new Date(first).toISOString()}`);
-  } finally { await b.close(); }
+  for (const how of ['closed', 'left']) {
+    const b = await Browser.launch({ log: (s) => t.log(s) });
+    try {
+      const p = await startGame(b, server.base, 'game', true);
+      await sleep(8000);
+      const goneAt = Date.now();
+      if (how === 'closed') await p.close();
+      else await p.goto('about:blank');
+      await sleep(1500);
+      const point = Date.parse(await stored(b, server.base, 'LastSessionTime'));
+      t.check(Math.abs(point - goneAt) <= 2000, `a tab ${how} while shown saved its absence point as it went`,
+        `point ${new Date(point).toISOString()}, gone ${new Date(goneAt).toISOString()}`);
+    } finally { await b.close(); }
+  }
 }
 
 // Storage that is full, blocked or silent: the game plays on, and the player reads why in plain
