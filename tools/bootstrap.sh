@@ -15,7 +15,7 @@ packages=(
 )
 
 if [ "${1:-}" = web ]; then
-  packages+=(emscripten tcl dpkg-dev chromium python3 brotli node-ws)
+  packages+=(emscripten tcl dpkg-dev chromium python3 brotli node-ws fonttools)
   command -v node >/dev/null || packages+=(nodejs npm)
 fi
 

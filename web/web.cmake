@@ -23,16 +23,35 @@ add_link_options(-fexceptions)
 function(nimbrel_web_programs)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set(web ${CMAKE_CURRENT_SOURCE_DIR}/web)
+  # The page downloads the fonts: only the Latin letters and the punctuation the game writes
+  # (a third of their size), when Debian's fonttools is there to cut them.
+  set(sent ${fonts})
+  find_program(PYFTSUBSET pyftsubset)
+  if(PYFTSUBSET)
+    set(sent ${CMAKE_CURRENT_BINARY_DIR}/fonts)
+    file(MAKE_DIRECTORY ${sent})
+    foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+      if(NOT EXISTS ${sent}/${font} OR ${fonts}/${font} IS_NEWER_THAN ${sent}/${font})
+        execute_process(COMMAND ${PYFTSUBSET} ${fonts}/${font} --output-file=${sent}/${font}
+          --unicodes=U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-2193,U+2212,U+2122
+          --layout-features=kern,liga --no-hinting RESULT_VARIABLE failed)
+        if(failed)
+          message(FATAL_ERROR "pyftsubset could not cut ${font}")
+        endif()
+      endif()
+    endforeach()
+  endif()
   target_link_options(nimbrel PRIVATE
-    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
+    "SHELL:--preload-file ${sent}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${sent}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
     "-sEXPORTED_FUNCTIONS=[_main,_nimbrel_page_playable]"
     # SDL2's JS helpers: emscripten adds them by itself only for its own SDL2 port.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl2_library_funcs.json
     "SHELL:--shell-file ${web}/shell.html")
-  set_target_properties(nimbrel PROPERTIES SUFFIX ".html" LINK_DEPENDS "${web}/shell.html")
+  set_target_properties(nimbrel PROPERTIES SUFFIX ".html"
+    LINK_DEPENDS "${web}/shell.html;${sent}/DejaVuSans.ttf;${sent}/DejaVuSans-Bold.ttf")
 
   add_executable(nimbrel_node src/main.cpp)
   target_link_libraries(nimbrel_node PRIVATE nimbrel_game)

@@ -1,8 +1,10 @@
 // The page as an installed phone game: installable, playable offline, silent while hidden,
 // clear of a notch and a home bar, paused with a clear screen when the phone is turned sideways,
 // full screen from the first tap.
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Browser, sleep } from './browser.mjs';
+import { Browser, Server, sleep } from './browser.mjs';
 
 const PLAY = [195, 584];
 const shown = (id) => `getComputedStyle(document.getElementById('${id}')).display !== 'none'`;
@@ -147,4 +149,31 @@ async function fullscreen(t, { server }) {
   } finally { await b.close(); }
 }
 
-export const tests = { installable, hiddenSilent, safeAreas, sideways, fullscreen };
+// A new build on the server: the next start that reaches it shows it, not the kept copy.
+async function newBuild(t, { build }) {
+  const dir = mkdtempSync(join(tmpdir(), 'nimbrel-build-'));
+  for (const f of readdirSync(build)) if (/^(nimbrel\.(html|js|wasm|data|webmanifest)|sw\.js|favicon\.ico|icon-.*\.png)/.test(f)) cpSync(join(build, f), join(dir, f));
+  const server = new Server(dir);
+  await server.start();
+  const b = await Browser.launch({ log: (s) => t.log(s) });
+  try {
+    const p = await b.open(server.base + 'nimbrel.html', { name: 'game', first: true });
+    await p.waitLog('timing', 60000);
+    await p.waitFor('navigator.serviceWorker.controller !== null', 30000);
+    // The next build: another page and another worker.
+    const page = readFileSync(join(dir, 'nimbrel.html'), 'utf8').replace('<title>Nimbrel</title>', '<title>Nimbrel</title><meta name="next-build" content="yes">');
+    writeFileSync(join(dir, 'nimbrel.html'), page);
+    writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const BUILD = "\w+";/, 'const BUILD = "next";'));
+    for (const f of ['nimbrel.html', 'sw.js']) for (const c of ['.br', '.gz']) rmSync(join(dir, f + c), { force: true });
+    await p.goto(server.base + 'nimbrel.html');
+    await p.waitLog('timing', 60000);
+    const next = "!!document.querySelector('meta[name=next-build]')";   // the game sets the title itself
+    t.check(await p.eval(next), 'the next start shows the new build');
+  } finally {
+    await b.close();
+    await server.stop();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+export const tests = { installable, newBuild, hiddenSilent, safeAreas, sideways, fullscreen };
