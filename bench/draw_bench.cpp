@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/software_canvas.h"
-#include "platform/sprite_renderer.h"
-#include "scene/content/enemy_sheets.h"
+#include "art/enemy_sheets.h"
+#include "platform/base/random.h"
+#include "platform/render/software_canvas.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 namespace {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/physics_world.h"
-#include "platform/scene.h"
+#include "platform/scene/collider.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/physics_world.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel::platform {
 // The b2World variant, measured against the default.

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sqlite_settings_store.h"
+#include "platform/store/sqlite_settings_store.h"
 #include "support/child_process.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "common/numbers.h"
 #include "economy/time_system.h"
 #include "fuzz_check.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace {
 

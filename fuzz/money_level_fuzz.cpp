@@ -16,10 +16,10 @@
 #include "economy/level_bar.h"
 #include "economy/money.h"
 #include "fuzz_check.h"
-#include "platform/log.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/ui.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ set -euo pipefail
 build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
 seconds=${2:-60}
 cd "$(dirname "$0")/.."
-targets=(${NIMBREL_FUZZ_TARGETS:-money_level absence_point command_line settings_store})
+targets=(${NIMBREL_FUZZ_TARGETS:-money_level absence_point command_line settings_store content_pack})
 # A unit may take this many times the slowest kept unit, and never less than min_timeout s.
 slack=20
 min_timeout=30

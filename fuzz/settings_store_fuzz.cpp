@@ -8,20 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "art/art.h"
 #include "audio/audio_manager.h"
 #include "fuzz_check.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/clock.h"
-#include "platform/headless_backend.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
-#include "platform/recording_services.h"
-#include "platform/scene.h"
-#include "platform/sqlite_image.h"
-#include "platform/sqlite_settings_store.h"
-#include "scene/art.h"
-#include "scene/game_scene.h"
+#include "layout/game_scene.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/scene/physics_world.h"
+#include "platform/scene/scene.h"
+#include "platform/services/recording_services.h"
+#include "platform/store/sqlite_image.h"
+#include "platform/store/sqlite_settings_store.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "economy/save_keys.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/sqlite_settings_store.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/store/sqlite_settings_store.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 # Installs every Debian package the project needs. Does nothing when all are present.
 # `bootstrap.sh web` also installs what the web build needs: emscripten, the tools that build
 # its libraries from Debian's source packages (and turns those sources on), chromium and node.
+# `bootstrap.sh package` also installs what building and checking the Debian package needs.
 set -euo pipefail
 
 packages=(
@@ -10,10 +11,14 @@ packages=(
   libbox2d-dev libsqlite3-dev libdbus-1-dev fonts-dejavu-core
   dbus-daemon python3-dbus python3-gi
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  libx11-dev xvfb xauth
   strace
+  desktop-file-utils appstream man-db
 )
 
+if [ "${1:-}" = package ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian)
+fi
 if [ "${1:-}" = web ]; then
   packages+=(emscripten tcl dpkg-dev chromium python3 brotli node-ws fonttools)
   command -v node >/dev/null || packages+=(nodejs npm)

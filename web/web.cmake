@@ -53,7 +53,7 @@ function(nimbrel_web_programs)
   set_target_properties(nimbrel PROPERTIES SUFFIX ".html"
     LINK_DEPENDS "${web}/shell.html;${sent}/DejaVuSans.ttf;${sent}/DejaVuSans-Bold.ttf")
 
-  add_executable(nimbrel_node src/main.cpp)
+  add_executable(nimbrel_node src/app/main.cpp)
   target_link_libraries(nimbrel_node PRIVATE nimbrel_game)
   # node 18 and later have fetch, which this emscripten then misuses to load the wasm by path.
   target_link_options(nimbrel_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
@@ -62,15 +62,15 @@ function(nimbrel_web_programs)
 
   # The page's icons, drawn by the game's own art code, and what a host serves: files named by
   # content, the offline copy's worker, the favicon, and gzip and Brotli copies (web/finish.py).
-  add_executable(nimbrel_icons web/icons.cpp)
-  target_link_libraries(nimbrel_icons PRIVATE nimbrel_game)
-  target_link_options(nimbrel_icons PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
+  add_executable(nimbrel_web_icons web/icons.cpp)
+  target_link_libraries(nimbrel_web_icons PRIVATE nimbrel_game)
+  target_link_options(nimbrel_web_icons PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
-  set_target_properties(nimbrel_icons PROPERTIES SUFFIX ".js")
+  set_target_properties(nimbrel_web_icons PROPERTIES SUFFIX ".js")
   set(out ${CMAKE_CURRENT_BINARY_DIR})
   set(icons ${out}/icon-32.png ${out}/icon-192.png ${out}/icon-512.png ${out}/icon-maskable-512.png)
-  add_custom_command(OUTPUT ${icons} DEPENDS nimbrel_icons
-    COMMAND node ${out}/nimbrel_icons.js ${out} VERBATIM)
+  add_custom_command(OUTPUT ${icons} DEPENDS nimbrel_web_icons
+    COMMAND node ${out}/nimbrel_web_icons.js ${out} VERBATIM)
   add_custom_command(OUTPUT ${out}/sw.js ${out}/favicon.ico
     DEPENDS nimbrel ${icons} ${web}/finish.py ${web}/sw.js ${web}/nimbrel.webmanifest
     COMMAND python3 ${web}/finish.py ${out} ${web} VERBATIM)

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/settings_store.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 

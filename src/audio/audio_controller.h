@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "common/audio_types.h"
-#include "platform/audio_clip.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/static_reset.h"
+#include "platform/base/audio_clip.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

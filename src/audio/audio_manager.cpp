@@ -1,7 +1,7 @@
 #include "audio/audio_manager.h"
 
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 
@@ -37,6 +37,10 @@ const char* parameterOf(AudioChannel channel) {
   return nullptr;
 }
 }  // namespace
+
+AudioManager::AudioManager() {
+  sharedManager = this;
+}
 
 AudioManager::~AudioManager() {
   if (sharedManager == this) sharedManager = nullptr;

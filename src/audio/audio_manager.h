@@ -3,27 +3,27 @@
 #include <cstdint>
 
 #include "common/audio_types.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/audio_clip.h"
+#include "platform/base/math.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 
 /// Audio objects and channel volumes; find the run's one manager through shared().
-// The scene layout creates the manager when the application starts, keeps it until exit and
-// registers it once with setShared().
+// A manager is the shared one from its construction to its destruction, or until a host
+// that builds a scene with another one names that one.
 class AudioManager {
  public:
-  AudioManager() = default;
+  AudioManager();
   ~AudioManager();
   AudioManager(const AudioManager&) = delete;
   AudioManager& operator=(const AudioManager&) = delete;
 
   /// The registered manager, or nullptr before the layout registered one.
   static AudioManager* shared();
-  /// Registers the run's manager; it must live until it is replaced or the run ends.
+  /// Makes manager the shared one; it must live until it is replaced or the run ends.
   static void setShared(AudioManager* manager);
 
   platform::AudioMixerGroup masterGroup = platform::AudioMixerGroup::Master;

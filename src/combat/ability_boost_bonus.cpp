@@ -1,7 +1,7 @@
 #include "combat/ability_boost_bonus.h"
 
 #include "hero/vantor.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -2,8 +2,8 @@
 
 #include "combat/enemy.h"
 #include "combat/spawner.h"
-#include "platform/game_object.h"
-#include "platform/sprite_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

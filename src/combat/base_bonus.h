@@ -1,7 +1,7 @@
 #pragma once
 
-#include "combat/strategies.h"
-#include "platform/component.h"
+#include "battle/strategies.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 

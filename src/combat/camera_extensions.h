@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/camera.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/scene/camera.h"
 
 namespace nimbrel {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
+#include "battle/battle_control.h"
 #include "combat/ability_boost_bonus.h"
 #include "combat/no_bonus.h"
 #include "combat/random_extensions.h"
@@ -12,15 +13,14 @@
 #include "common/tags.h"
 #include "economy/data.h"
 #include "economy/letter_notation_system.h"
-#include "flow/game_controller.h"
-#include "hero/bullet.h"
 #include "hero/collection_effect.h"
 #include "hero/orb.h"
 #include "hero/progress_bar.h"
-#include "platform/camera.h"
-#include "platform/random.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/base/random.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "weapons/bullet.h"
 
 namespace nimbrel {
 
@@ -53,10 +53,6 @@ platform::TemplatePtr effect(BattleEffect which) {
   return Spawner::I ? Spawner::I->effect(which) : nullptr;
 }
 }  // namespace
-
-void Enemy::resetStatics() {
-  kills = 0;
-}
 
 void Enemy::awake() {
   onCreated();
@@ -186,8 +182,8 @@ void Enemy::destroy() {
     if (auto* shake = camera->getComponent<platform::CameraShake>())
       shake->shake(kKillShakeAmplitude, kKillShakeFrequency, kKillShakeSeconds);
   if (auto* haptics = platform::haptics()) haptics->play(platform::HapticPattern::LightImpact);
-  if (GameController::I && GameController::I->coinIcon)
-    CollectionEffect::create(here, GameController::I->coinIcon->position(), kCoinScatterRadius,
+  if (BattleControl::I && BattleControl::I->coinIcon)
+    CollectionEffect::create(here, BattleControl::I->coinIcon->position(), kCoinScatterRadius,
                              kMinCoins, kCoinsBelow, kMinCoinSpeed, kMaxCoinSpeed);
   if (ProgressBar::I) {
     ProgressBar::I->addMoney(reward);

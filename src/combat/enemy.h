@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <functional>
 
-#include "combat/damage_tally.h"
-#include "combat/entity.h"
-#include "combat/spawn_types.h"
-#include "combat/strategies.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/sprite_renderer.h"
-#include "platform/static_reset.h"
+#include "battle/damage_tally.h"
+#include "battle/entity.h"
+#include "battle/foe.h"
+#include "battle/spawn_types.h"
+#include "battle/strategies.h"
+#include "platform/base/static_reset.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
 
 namespace nimbrel {
 
@@ -20,15 +21,10 @@ namespace nimbrel {
 /// Pooled: created once (creation step), then activated for every life (activation step).
 /// Layout: a sprite component, a hit-point label, the tag "enemy", and exactly one child
 /// before any bonus marker.
-class Enemy : public Entity {
+class Enemy : public Foe {
  public:
   /// A look callback: no arguments, no result.
   using Skin = std::function<void()>;
-
-  inline static int32_t kills = 0;
-  /// Puts the kill count back to 0.
-  static void resetStatics();
-  inline static const platform::StaticReset staticReset_{&resetStatics};
 
   /// The hit-point label (layout).
   platform::Ref<platform::TextMesh> hpField;
@@ -37,8 +33,7 @@ class Enemy : public Entity {
 
   /// Loses hit points, or dies when fewer than 1 would be left (hp then stays as it was).
   void takeDamage(int64_t damage) override;
-  /// takeDamage, counting the hit points it removes under source.
-  void takeDamageFrom(DamageSource source, int64_t damage);
+  void takeDamageFrom(DamageSource source, int64_t damage) override;
   /// The death sequence, once per life: kill count, effects, reward, progress, bonus.
   void destroy() override;
 
@@ -55,8 +50,7 @@ class Enemy : public Entity {
   void SetBonusBehaviour(IBonusable* newBonusBehaviour);
   /// Current hit points.
   int64_t getHP() const { return hp; }
-  /// Damage of its weapon or its ram, fixed when the object was created.
-  int64_t getDamage() const { return damage; }
+  int64_t getDamage() const override { return damage; }
   static constexpr double REWARD_COEFF = 1.08560784;
   /// Growth base of the level's total reward, the same for every kind.
   double getRewardCoeff() const { return REWARD_COEFF; }

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "combat/hero_find.h"
+#include "combat/laser_shoot.h"
 #include "combat/straight_move.h"
-#include "hero/laser_shoot.h"
-#include "hero/multi_shoot.h"
-#include "hero/no_shoot.h"
-#include "hero/simple_shoot.h"
+#include "weapons/multi_shoot.h"
+#include "weapons/no_shoot.h"
+#include "weapons/simple_shoot.h"
 
 namespace nimbrel {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "battle/spawn_types.h"
 #include "combat/enemy.h"
-#include "combat/spawn_types.h"
 #include "common/audio_types.h"
 
 namespace nimbrel {

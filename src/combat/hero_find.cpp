@@ -1,7 +1,7 @@
 #include "combat/hero_find.h"
 
 #include "hero/vantor.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "combat/entity.h"
-#include "combat/strategies.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "battle/entity.h"
+#include "battle/strategies.h"
+#include "platform/base/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

@@ -6,8 +6,8 @@
 #include "economy/data.h"
 #include "hero/background.h"
 #include "hero/progress_bar.h"
-#include "platform/camera.h"
-#include "platform/services.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 
@@ -53,27 +53,15 @@ size_t bandOf(int32_t level) {
   return kOtherBand;
 }
 
-template <class Record, class Type>
-size_t poolIndex(const std::vector<Record>& records, Type type) {
-  for (size_t i = 0; i < records.size(); ++i)
-    if (records[i].type == type) return i;
-  return 0;
-}
-
 }  // namespace
 
 void Spawner::resetStatics() {
   I.reset();
-  enemyCount = 0;
-}
-
-platform::TemplatePtr Spawner::effect(BattleEffect which) const {
-  const auto index = size_t(which);
-  return index < effects.size() ? effects[index] : nullptr;
 }
 
 void Spawner::awake() {
   if (!I) I = this;
+  if (!BattleSupply::I) BattleSupply::I = this;
   if (const platform::Camera* cam = platform::Camera::main()) {
     bounds = CameraExtensions::OrthographicBounds(*cam);
     bounds.setMinMax(bounds.min() + Vec3{0.5f, 0.5f, 0.0f}, bounds.max() - Vec3{0.5f, 0.5f, 0.0f});
@@ -94,28 +82,10 @@ void Spawner::onDisable() {
   killEntities(bullets);
 }
 
-GameObject* Spawner::takeFree(std::vector<Ref<GameObject>>& pool,
-                              const platform::TemplatePtr& obj) {
-  for (auto& o : pool)
-    if (o && !o->activeInHierarchy()) return o.get();
-  if (!obj) return nullptr;
-  GameObject* fresh = platform::scene().instantiate(*obj);
-  if (!fresh) return nullptr;
-  fresh->setActive(false);
-  pool.push_back(fresh);
-  return fresh;
-}
-
 GameObject* Spawner::getEntity(EnemyType type) {
   const size_t index = poolIndex(enemyTypes, type);
   if (!enemies || index >= enemies->size() || index >= enemyTypes.size()) return nullptr;
   return takeFree((*enemies)[index], enemyTypes[index].obj);
-}
-
-GameObject* Spawner::getEntity(BulletType type) {
-  const size_t index = poolIndex(bulletTypes, type);
-  if (!bullets || index >= bullets->size() || index >= bulletTypes.size()) return nullptr;
-  return takeFree((*bullets)[index], bulletTypes[index].obj);
 }
 
 void Spawner::killAll() {

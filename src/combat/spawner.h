@@ -4,55 +4,41 @@
 #include <optional>
 #include <vector>
 
+#include "battle/battle_supply.h"
+#include "battle/spawn_types.h"
 #include "combat/camera_extensions.h"
-#include "combat/spawn_types.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/routine.h"
-#include "platform/static_reset.h"
+#include "platform/base/math.h"
+#include "platform/base/static_reset.h"
+#include "platform/render/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/routine.h"
 
 namespace nimbrel {
 
 /// Releases a battle's enemies and keeps every enemy and bullet object of the battle in pools.
 /// Enabled when a battle starts, disabled when it ends.
-class Spawner : public platform::Component {
+class Spawner : public BattleSupply {
  public:
-  /// One pool per template record; no list at all between battles.
-  using Pools = std::optional<std::vector<std::vector<platform::Ref<platform::GameObject>>>>;
-
   /// Layout: one record per enemy template; the record's index is its pool's index.
   std::vector<EnemyTemplate> enemyTypes;
-  /// Layout: one record per bullet template; record 0 must be the hero's bullet.
-  std::vector<BulletTemplate> bulletTypes;
   /// Layout: one sheet per enemy type, indexed by the type's value.
   std::vector<EnemySheet> sheets;
-  /// Layout: one template per BattleEffect, in its order.
-  std::vector<platform::TemplatePtr> effects;
   /// Layout: 0 hit flash, 1 normal enemy material.
   std::vector<platform::MaterialPtr> hitMats;
 
-  Pools enemies;
-  Pools bullets;
-
   inline static platform::Ref<Spawner> I;
-  /// The effect's template, or nullptr when the layout gave none.
-  platform::TemplatePtr effect(BattleEffect which) const;
-  /// Enemies of the current battle; set when the spawn loop starts.
-  inline static int32_t enemyCount = 0;
   /// The number of enemies a battle at that level has.
   static int32_t enemyCountAt(int32_t level) { return level <= 135 ? level + 14 : 150; }
   static void resetStatics();
   inline static const platform::StaticReset staticReset_{&resetStatics};
 
+  using BattleSupply::getEntity;
   /// An inactive enemy of that type, made when its pool has none free; the caller activates it.
   /// Between battles, with no pools, it gives nullptr.
   platform::GameObject* getEntity(EnemyType type);
-  /// An inactive bullet of that type, made when its pool has none free; the caller activates it.
-  platform::GameObject* getEntity(BulletType type);
   /// Destroys every pooled enemy and bullet; running spawns go on.
   void killAll();
   /// Destroys every object of the pools and drops the lists; nothing when already gone.
@@ -85,9 +71,6 @@ class Spawner : public platform::Component {
   void onDisable() override;
 
  private:
-  static platform::GameObject* takeFree(std::vector<platform::Ref<platform::GameObject>>& pool,
-                                        const platform::TemplatePtr& obj);
-
   Bounds bounds;
   platform::Vec2 deadZone;
 };

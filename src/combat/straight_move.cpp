@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/time.h"
+#include "platform/base/math.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "combat/entity.h"
-#include "combat/strategies.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "battle/entity.h"
+#include "battle/strategies.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

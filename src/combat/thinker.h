@@ -1,7 +1,7 @@
 #pragma once
 
+#include "battle/spawn_types.h"
 #include "combat/enemy_kind.h"
-#include "combat/spawn_types.h"
 
 namespace nimbrel {
 

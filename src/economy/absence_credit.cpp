@@ -3,8 +3,8 @@
 #include "economy/earnings.h"
 #include "economy/energy.h"
 #include "economy/time_system.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
+#include "platform/scene/services.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 
@@ -14,8 +14,9 @@ void AbsenceCredit::onFocusLost() {
 
 void AbsenceCredit::keepAlive() {
   platform::SettingsBatch batch(platform::store());
-  if (Energy::I) Energy::I->keepCountdown();
+  // The point first: the countdown is kept as the time from it.
   TimeSystem::setAbsencePoint();
+  if (Energy::I) Energy::I->keepCountdown();
 }
 
 void AbsenceCredit::onFocusGained() {
@@ -25,8 +26,8 @@ void AbsenceCredit::onFocusGained() {
   if (Energy::I) Energy::I->creditAbsence(*absence);
   Earnings::creditAbsence(*absence);
   // The countdown kept beside the point must be the one left at the point.
-  if (Energy::I) Energy::I->keepCountdown();
   TimeSystem::setAbsencePoint();
+  if (Energy::I) Energy::I->keepCountdown();
 }
 
 }  // namespace nimbrel

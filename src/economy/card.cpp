@@ -9,9 +9,9 @@
 #include "economy/money.h"
 #include "economy/nearest_flooring_system.h"
 #include "economy/save_keys.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 
@@ -79,8 +79,13 @@ void Card::refreshValues() {
                                                            LetterNotationSystem::SHOWN_DECIMALS));
 }
 
+bool Card::isAvailable() const {
+  // A price never worked out (NOT_LOADED) would pay the buyer.
+  return price >= 0 && Data::money >= price && level < MAX_LEVEL;
+}
+
 void Card::refreshAvailability() {
-  const bool unavailable = Data::money < price || level >= MAX_LEVEL;
+  const bool unavailable = !isAvailable();
   const bool maxed = level > MAX_LEVEL - 1;
   if (blocker) blocker->setActive(unavailable);
   if (hint) hint->setActive(!unavailable);
@@ -98,6 +103,9 @@ void Card::saveValues() {
 }
 
 void Card::onPurchase() {
+  // Whatever reaches this (a touch that got past the blocker, a built-in player, a tool), a
+  // balance that does not cover the price buys nothing and leaves no debt.
+  if (!isAvailable()) return;
   // A missing effect is a programming error: it fails here, before anything is paid.
   const platform::TemplatePtr effect = scene().resources().templateAt(UPGRADE_EFFECT);
   // Payment, level, value and what the upgrade handlers change are kept all or none.

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/resource_paths.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/static_reset.h"
-#include "platform/ui.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 
@@ -50,9 +50,11 @@ class Card : public platform::Component {
   /// Shows on every collected card whether it can be bought.
   static void refreshAll();
 
-  /// For the buy control, reachable only while the card is available: pays and levels up.
+  /// For the buy control: pays and levels up; does nothing while the card is not available.
   void onPurchase();
   void load();
+  /// True while the balance covers the price and the card is below the last level.
+  bool isAvailable() const;
   void refreshAvailability();
   void loadValue();
   void loadPrice();

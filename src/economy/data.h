@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
 
 namespace nimbrel {
 

@@ -5,9 +5,7 @@
 #include "audio/audio_controller.h"
 #include "common/saturating_math.h"
 #include "economy/save_keys.h"
-#include "flow/app.h"
-#include "flow/game_controller.h"
-#include "platform/services.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 
@@ -25,6 +23,7 @@ void Earnings::suspended(int64_t v) {
 
 void Earnings::resetStatics() {
   suspended_ = 0;
+  credited = nullptr;
 }
 
 void Earnings::upgrade() {
@@ -38,8 +37,7 @@ void Earnings::creditAbsence(int32_t absence) {
   // The rate is read now, so an upgrade counts for later absences only.
   const int64_t rate = platform::store().getLong(save_keys::EARNINGS, 0);
   suspended(addSaturated(suspended(), multiplySaturated(rate, minutes)));
-  // In a battle the overlay waits for the return to the hub.
-  if (GameController::state == GameState::Off && App::I) App::I->callEarnings(suspended());
+  if (credited) credited(suspended());
 }
 
 }  // namespace nimbrel

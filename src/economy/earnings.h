@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "platform/component.h"
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 
@@ -24,8 +25,10 @@ class Earnings : public platform::Component {
   /// For the earnings card's upgrade event: the upgrade sounds.
   void upgrade();
 
-  /// Adds the earnings of seconds away to the suspended sum and, in the hub, offers them.
+  /// Adds the earnings of seconds away to the suspended sum and tells `credited`.
   static void creditAbsence(int32_t absence);
+  /// Told of each credit for time away, with the sum now suspended: the hub offers it.
+  inline static std::function<void(int64_t)> credited;
 
  private:
   inline static int64_t suspended_ = 0;

@@ -8,7 +8,9 @@
 #include "common/saturating_math.h"
 #include "economy/data.h"
 #include "economy/save_keys.h"
-#include "platform/services.h"
+#include "economy/time_system.h"
+#include "platform/scene/services.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 
@@ -33,9 +35,13 @@ void Energy::save() {
 bool Energy::trySubtract(int32_t amount) {
   const int64_t left = int64_t{Data::energy} - amount;
   if (left < 0) return false;
+  const bool wasCounting = isTimerRunnig && _timerCo.running();
+  // Paying from the maximum starts the countdown: both in one commit.
+  platform::SettingsBatch batch(platform::store());
   Data::energy = clampToInt32(left);
   save();
   refresh();
+  if (!wasCounting && isTimerRunnig) keepCountdown();
   return true;
 }
 
@@ -81,17 +87,39 @@ platform::Routine Energy::timerCo() {
   }
   // Cleared first so that the redraw of add starts the next unit's countdown.
   isTimerRunnig = false;
+  unitDue();
+}
+
+void Energy::unitDue() {
+  // The unit and the countdown it restarts in one commit: kept apart, a game killed between
+  // them would be paid the unit again from the countdown kept before it.
+  platform::SettingsBatch batch(platform::store());
+  auto& store = platform::store();
+  const int64_t due = store.getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
   add(1);
+  // The next unit falls due a whole unit after this one did, not after the moment it was paid:
+  // a countdown that stood (a machine asleep or a process stopped in the background) loses
+  // nothing, and the credit on return pays what fell due meanwhile.
+  store.setInt(save_keys::TIMER_VALUE, clampToInt32(due + ENERGY_REFRESH_TIME));
 }
 
 void Energy::keepCountdown() {
   // A clock set back can leave more than a whole unit to wait; no more than one is kept.
-  platform::store().setInt(save_keys::TIMER_VALUE, std::min(countdownValue, ENERGY_REFRESH_TIME));
+  const int64_t left = std::min(countdownValue, ENERGY_REFRESH_TIME);
+  // Kept from the absence point, which stays where the focus was lost while the game runs in
+  // the background (its earnings count from there).
+  const int64_t sincePoint = TimeSystem::getAbsenceTime().value_or(0);
+  platform::store().setInt(save_keys::TIMER_VALUE,
+                           clampToInt32(std::max<int64_t>(0, left + sincePoint)));
 }
 
 void Energy::creditAbsence(int32_t absence) {
-  const int64_t t = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
-  const int64_t a = absence;
+  // The seconds from the absence point to the next unit. More than one unit's worth means the
+  // countdown paid units after the point: the time up to the last of them is paid already.
+  const int64_t kept = platform::store().getInt(save_keys::TIMER_VALUE, ENERGY_REFRESH_TIME);
+  const int64_t paid = std::max<int64_t>(0, kept - ENERGY_REFRESH_TIME);
+  const int64_t t = kept - paid;
+  const int64_t a = int64_t{absence} - paid;
   // Either the running countdown had not run out, or it ran out after t seconds and a whole
   // number of units plus a part of the next one followed. / and % truncate toward zero.
   const bool ranOut = a >= t;

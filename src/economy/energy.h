@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/static_reset.h"
-#include "platform/ui.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 
@@ -47,13 +47,16 @@ class Energy : public platform::Component {
   /// Turns seconds away into energy and the countdown's remaining seconds (saved by the
   /// caller's commit).
   void creditAbsence(int32_t absence);
-  /// Writes the countdown under "TimerValue" for the caller's next save.
+  /// Writes under "TimerValue" the seconds from the kept absence point to the next unit (the
+  /// countdown itself when the point is now), for the caller's next save.
   void keepCountdown();
 
   void awake() override;
 
  private:
   platform::Routine timerCo();
+  /// The countdown's unit: adds it and keeps when the next one falls due, in one commit.
+  void unitDue();
 };
 
 }  // namespace nimbrel

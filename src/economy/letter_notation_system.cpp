@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/numbers.h"
-#include "platform/decimal_text.h"
+#include "platform/base/decimal_text.h"
 
 namespace nimbrel {
 

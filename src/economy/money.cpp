@@ -6,7 +6,7 @@
 #include "economy/decimal_parse.h"
 #include "economy/letter_notation_system.h"
 #include "economy/save_keys.h"
-#include "platform/services.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/static_reset.h"
-#include "platform/ui.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

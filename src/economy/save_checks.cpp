@@ -15,8 +15,8 @@
 #include "economy/energy.h"
 #include "economy/level.h"
 #include "economy/save_keys.h"
-#include "platform/decimal_text.h"
-#include "platform/log.h"
+#include "platform/base/decimal_text.h"
+#include "platform/base/log.h"
 
 namespace nimbrel {
 
@@ -55,10 +55,21 @@ constexpr Rule kRules[] = {
     {save_keys::SOUND_STATE, ValueType::Bool, 0, 1},
     {save_keys::VIBRATION_STATE, ValueType::Bool, 0, 1},
     {save_keys::SUSPENDED_EARNINGS, ValueType::Long, 0, kInt64Max},
-    {save_keys::TIMER_VALUE, ValueType::Int, 0, Energy::ENERGY_REFRESH_TIME,
-     Energy::ENERGY_REFRESH_TIME},
     {save_keys::LAST_SESSION_TIME, ValueType::Text},
 };
+
+// The countdown is kept as the seconds from the absence point to the next unit: one unit at
+// most, plus the time since the point (a unit refilled in the background is kept that way).
+// Checked after the point, which may have been repaired to now.
+Rule timerValueRule(const platform::SettingsStore& store, const platform::Clock& clock) {
+  int64_t sincePoint = 0;
+  if (store.typeOf(save_keys::LAST_SESSION_TIME) == ValueType::Text)
+    if (auto point = platform::Clock::parseIso8601(store.getString(save_keys::LAST_SESSION_TIME)))
+      sincePoint =
+          std::max<int64_t>(0, toInt64Saturated(std::floor(clock.nowUtcSeconds())) - *point);
+  const int64_t max = std::min(kInt32Max, Energy::ENERGY_REFRESH_TIME + sincePoint);
+  return {save_keys::TIMER_VALUE, ValueType::Int, 0, max, Energy::ENERGY_REFRESH_TIME};
+}
 
 /// A number written as text, whole or not (" 5000 ", "12.7", "1e3"), truncated toward zero and
 /// held to int64; empty for anything else. Written by hand, not by the locale's rules.
@@ -194,6 +205,7 @@ int checkSavedValues(platform::SettingsStore& store, const platform::Clock& cloc
   platform::SettingsBatch batch(store);
   Repairer repairer(store, clock);
   for (const Rule& rule : kRules) repairer.check(rule);
+  repairer.check(timerValueRule(store, clock));
   if (repairer.repairs() > 0) store.save();
   return repairer.repairs();
 }

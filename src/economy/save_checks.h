@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/settings_store.h"
+#include "platform/base/clock.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 

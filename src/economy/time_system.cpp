@@ -2,7 +2,7 @@
 
 #include "common/numbers.h"
 #include "economy/save_keys.h"
-#include "platform/services.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

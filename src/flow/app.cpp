@@ -12,13 +12,13 @@
 #include "flow/main_controller.h"
 #include "hero/orb.h"
 #include "hero/vantor.h"
-#include "platform/camera.h"
-#include "platform/file_sync.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/base/log.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
+#include "platform/scene/ui.h"
+#include "platform/store/file_sync.h"
 #include "services/notification_system.h"
 
 namespace nimbrel {
@@ -49,6 +49,10 @@ void App::resetStatics() {
 
 void App::awake() {
   if (!I) I = this;
+  // In a battle the offer waits for the return to the hub.
+  Earnings::credited = [](int64_t sum) {
+    if (GameController::state == GameState::Off && I) I->callEarnings(sum);
+  };
   if (auto* h = platform::haptics())
     h->setEnabled(platform::store().getBool(save_keys::VIBRATION_STATE, false));
   if (auto* a = platform::scene().services().gameAnalytics) a->initialize();

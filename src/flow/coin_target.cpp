@@ -1,8 +1,8 @@
 #include "flow/coin_target.h"
 
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 

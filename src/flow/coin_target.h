@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace nimbrel {
 

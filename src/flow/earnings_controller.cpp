@@ -8,10 +8,10 @@
 #include "economy/money.h"
 #include "flow/coin_target.h"
 #include "hero/collection_effect.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/settings_store.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/store/settings_store.h"
 
 namespace nimbrel {
 

@@ -10,9 +10,9 @@
 #include "hero/orb.h"
 #include "hero/rotator.h"
 #include "hero/vantor.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 
@@ -37,6 +37,7 @@ void GameController::resetStatics() {
 
 void GameController::awake() {
   if (!I) I = this;
+  if (!BattleControl::I) BattleControl::I = this;
 }
 
 void GameController::onEnable() {

@@ -3,22 +3,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/static_reset.h"
-#include "platform/ui.h"
+#include "battle/battle_control.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 
 class Rotator;
 
-/// The battle state every actor reads.
-enum class GameState : int32_t { Pause = 0, Running = 1, Off = 2 };
-
 /// Runs one battle: its state, time scale, boost, pause request and end.
-class GameController : public platform::Component {
+class GameController : public BattleControl {
  public:
   static constexpr float PAUSE_TIMESCALE = 0.0f;
   static constexpr float NORMAL_TIMESCALE = 1.0f;
@@ -27,12 +25,10 @@ class GameController : public platform::Component {
   std::vector<platform::Ref<platform::GameObject>> footerButtons;
   platform::Ref<platform::UIImage> boostIcon;
   platform::Ref<Rotator> orbRotator;
-  platform::Ref<platform::GameObject> coinIcon;
   bool hasReviveUsed = false;
   bool isWin = false;
 
   inline static platform::Ref<GameController> I;
-  inline static GameState state = GameState::Off;
   inline static bool isGameBoosted = false;
   inline static bool isGameStopped = false;
   static float gameTimeScale();
@@ -48,7 +44,7 @@ class GameController : public platform::Component {
   void OnBoostClick();
   void boostGame();
   void normalizeGame();
-  void stopGame(bool isWin);
+  void stopGame(bool isWin) override;
   void continueGame();
   void gameover(bool isWin);
   void setFooterActive(bool activeState);

@@ -8,8 +8,8 @@
 #include "flow/pause_controller.h"
 #include "hero/collection_effect.h"
 #include "hero/progress_bar.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 

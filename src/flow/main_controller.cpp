@@ -10,9 +10,9 @@
 #include "flow/app.h"
 #include "flow/game_controller.h"
 #include "flow/rate_us_controller.h"
-#include "platform/scene.h"
-#include "platform/services.h"
-#include "platform/ui.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

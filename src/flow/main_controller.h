@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/static_reset.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
 
 namespace nimbrel {
 

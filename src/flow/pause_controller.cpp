@@ -4,7 +4,7 @@
 #include "flow/app.h"
 #include "flow/game_controller.h"
 #include "hero/orb.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -2,9 +2,9 @@
 
 #include "common/resource_paths.h"
 #include "economy/data.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 
@@ -16,7 +16,7 @@ void RateUsController::tryCreate() {
 
 void RateUsController::onRateClick() {
   if (auto* u = platform::scene().services().urlHandler)
-    u->openUrl("market://details?id=" + storeId);
+    u->openUrl(std::string("market://details?id=") + storeId);
   onClose();
 }
 

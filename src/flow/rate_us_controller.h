@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 
@@ -10,7 +10,7 @@ namespace nimbrel {
 class RateUsController : public platform::Component {
  public:
   /// Layout setting: the app's store identifier.
-  inline static std::string storeId = "game.nimbrel";
+  static constexpr const char* storeId = "game.nimbrel";
   static void tryCreate();
   void onRateClick();
   void onClose();

@@ -5,8 +5,8 @@
 
 #include "audio/audio_controller.h"
 #include "flow/game_controller.h"
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/ui.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

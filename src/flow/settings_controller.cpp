@@ -2,10 +2,10 @@
 
 #include "audio/audio_controller.h"
 #include "flow/app.h"
-#include "platform/device_services.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/base/device_services.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 
@@ -61,8 +61,8 @@ std::string SettingsController::escapeURL(const std::string& url) {
   return out;
 }
 
-std::string SettingsController::mailLink() {
-  return "mailto:" + supportEmail + "?subject=" + escapeURL("Feedback for Nimbrel") +
+std::string SettingsController::mailLink(const std::string& address) {
+  return "mailto:" + address + "?subject=" + escapeURL("Feedback for Nimbrel") +
          "&body=" + escapeURL("Hi Velkor, ");
 }
 

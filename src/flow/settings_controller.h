@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/image.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/base/image.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 
@@ -19,7 +19,7 @@ class SettingsController : public platform::Component {
   std::array<platform::Ref<platform::UIImage>, 3> images;
   platform::Ref<platform::GameObject> vibrateOption;
   /// Layout settings.
-  inline static std::string supportEmail = "support@nimbrel.game";
+  static constexpr const char* supportEmail = "support@nimbrel.game";
 
   void onMusic();
   void onSound();
@@ -30,7 +30,7 @@ class SettingsController : public platform::Component {
   void onBackground();
   static std::string escapeURL(const std::string& url);
   /// The mail link onContactUs opens.
-  static std::string mailLink();
+  static std::string mailLink(const std::string& address = supportEmail);
 
   void start() override;
 };

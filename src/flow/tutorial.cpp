@@ -2,7 +2,7 @@
 
 #include "flow/game_controller.h"
 #include "flow/tutorial_clip.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/static_reset.h"
-#include "platform/ui.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

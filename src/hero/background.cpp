@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "economy/save_keys.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/services.h"
-#include "platform/sprite_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

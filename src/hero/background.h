@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/static_reset.h"
+#include "platform/base/math.h"
+#include "platform/base/static_reset.h"
+#include "platform/scene/component.h"
 
 namespace nimbrel {
 

@@ -1,10 +1,10 @@
 #include "hero/collection_effect.h"
 
-#include "combat/spawner.h"
-#include "flow/game_controller.h"
-#include "platform/game_object.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "battle/battle_control.h"
+#include "battle/battle_supply.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 
@@ -22,7 +22,7 @@ void CollectionEffect::create(Vec3 startPos, Vec3 endMarker, float radius, int32
   CollectionEffect::minSpeed = minSpeed;
   CollectionEffect::maxSpeed = maxSpeed;
   const int32_t n = platform::random().range(minCount, maxCount);
-  const auto coinTemplate = Spawner::I ? Spawner::I->effect(BattleEffect::Coin) : nullptr;
+  const auto coinTemplate = BattleSupply::I ? BattleSupply::I->effect(BattleEffect::Coin) : nullptr;
   if (n <= 0 || !coinTemplate) return;
   const platform::Template& coin = *coinTemplate;
   for (int32_t i = 0; i < n; ++i) {
@@ -39,7 +39,7 @@ void CollectionEffect::start() {
 }
 
 void CollectionEffect::update() {
-  if (GameController::state == GameState::Pause) return;
+  if (BattleControl::state == GameState::Pause) return;
   if (tempEndMarker == Vec3{}) tempEndMarker = endMarker;
   // A coin born on its target has no way to go; it lands at once.
   const float f =

@@ -1,6 +1,6 @@
 #include "hero/destroy_event.h"
 
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 

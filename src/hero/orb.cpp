@@ -4,18 +4,18 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
+#include "battle/battle_control.h"
+#include "battle/clickable_area.h"
 #include "common/resource_paths.h"
 #include "common/saturating_math.h"
 #include "common/tags.h"
 #include "economy/data.h"
 #include "economy/save_keys.h"
-#include "flow/clickable_area.h"
-#include "flow/game_controller.h"
 #include "hero/rotator.h"
 #include "hero/vantor.h"
-#include "platform/camera.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 
@@ -49,7 +49,7 @@ void Orb::prepare() {
 void Orb::update() {
   GameObject& self = gameObject();
   const bool active =
-      !Vantor::isDestroying && Data::isGame && GameController::state != GameState::Pause;
+      !Vantor::isDestroying && Data::isGame && BattleControl::state != GameState::Pause;
   if (!active) {
     if (!self.parent()) backToOrbit(true);
     return;

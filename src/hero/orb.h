@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/particle_system.h"
-#include "platform/static_reset.h"
+#include "platform/base/math.h"
+#include "platform/base/static_reset.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
 
 namespace nimbrel {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "combat/enemy.h"
+#include "battle/foe.h"
 #include "common/numbers.h"
 #include "common/tags.h"
 #include "economy/data.h"
 #include "hero/orb.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 
@@ -17,7 +17,7 @@ int64_t OrbAddon::particleDamage(int64_t orbDamage) {
 
 void OrbAddon::onParticleCollision(platform::GameObject& other) {
   if (!other.compareTag(tags::ENEMY) || Orb::isFollowing) return;
-  if (auto* enemy = other.getComponent<Enemy>())
+  if (auto* enemy = other.getComponent<Foe>())
     enemy->takeDamageFrom(DamageSource::OrbParticles, particleDamage(Data::orbDamage));
 }
 

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "combat/enemy.h"
-#include "combat/spawner.h"
+#include "battle/battle_control.h"
+#include "battle/battle_supply.h"
+#include "battle/foe.h"
 #include "common/saturating_math.h"
 #include "economy/data.h"
 #include "economy/letter_notation_system.h"
 #include "economy/level.h"
 #include "economy/money.h"
-#include "flow/game_controller.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace nimbrel {
 
@@ -58,7 +58,7 @@ platform::Routine ProgressBar::setup() {
     progress->anchoredPosition = {widthOf(curr) - float(PADDING), 0.0f};
   }
   maxProgressWidth = float(BAR_WIDTH) - (widthOf(curr) + widthOf(next)) + float(2 * PADDING);
-  progressUnit = maxProgressWidth / float(Spawner::enemyCount);
+  progressUnit = maxProgressWidth / float(BattleSupply::enemyCount);
   levelMoney = 0;
   updateMoneyField();
   isWin = false;
@@ -82,10 +82,10 @@ void ProgressBar::addProgress() {
 }
 
 void ProgressBar::checkWin() {
-  if (isWin || Enemy::kills != Spawner::enemyCount) return;
+  if (isWin || Foe::kills != BattleSupply::enemyCount) return;
   isWin = true;
   Level::add();
-  if (GameController::I) GameController::I->stopGame(true);
+  if (BattleControl::I) BattleControl::I->stopGame(true);
 }
 
 }  // namespace nimbrel

@@ -1,7 +1,7 @@
 #include "hero/rotator.h"
 
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 

@@ -3,23 +3,23 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
-#include "combat/enemy.h"
-#include "combat/enemy_find.h"
-#include "combat/hero_move.h"
-#include "combat/spawner.h"
+#include "battle/battle_control.h"
+#include "battle/battle_supply.h"
+#include "battle/foe.h"
 #include "common/numbers.h"
 #include "common/resource_paths.h"
 #include "common/saturating_math.h"
 #include "common/tags.h"
 #include "economy/save_keys.h"
-#include "flow/game_controller.h"
-#include "hero/bullet.h"
-#include "hero/orbicular_shoot.h"
+#include "hero/enemy_find.h"
+#include "hero/hero_move.h"
 #include "hero/rotator.h"
-#include "hero/simple_shoot.h"
-#include "platform/camera.h"
-#include "platform/services.h"
-#include "platform/time.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/services.h"
+#include "platform/scene/time.h"
+#include "weapons/bullet.h"
+#include "weapons/orbicular_shoot.h"
+#include "weapons/simple_shoot.h"
 
 namespace nimbrel {
 
@@ -131,12 +131,12 @@ void Vantor::updateHpBar() {
 void Vantor::onTriggerEnter(GameObject& other) {
   if (other.compareTag(tags::ENEMY)) {
     if (other.name().find(KITE_NAME) == std::string::npos) return;
-    if (auto* enemy = other.getComponent<Enemy>()) {
+    if (auto* enemy = other.getComponent<Foe>()) {
       takeDamage(enemy->getDamage());
       enemy->destroy();
     }
   } else if (other.compareTag(tags::ENEMY_BULLET)) {
-    if (auto hit = Spawner::I ? Spawner::I->effect(BattleEffect::BulletHit) : nullptr)
+    if (auto hit = BattleSupply::I ? BattleSupply::I->effect(BattleEffect::BulletHit) : nullptr)
       scene().instantiateAt(*hit, other.position());
     if (auto* bullet = other.getComponent<Bullet>()) takeDamage(bullet->getDamage());
     other.setActive(false);
@@ -165,7 +165,7 @@ void Vantor::destroy() {
   if (auto* haptics = platform::haptics()) haptics->play(platform::HapticPattern::HeavyImpact);
   if (boostCo) stopBonus(bonusEffect.get());
   gameObject().setActive(false);
-  if (GameController::I) GameController::I->stopGame(false);
+  if (BattleControl::I) BattleControl::I->stopGame(false);
 }
 
 void Vantor::revive() {
@@ -186,9 +186,11 @@ void Vantor::loadBulletSkin(double lvl) {
   const int32_t index = lvl > double(MAX_SKIN_LVL)
                             ? kLastBulletSkinIndex
                             : toInt32Saturated(lvl / double(kLevelsPerSkin)) % kBulletSkins;
-  if (!Spawner::I || Spawner::I->bulletTypes.empty() || !Spawner::I->bulletTypes[0].obj) return;
+  if (!BattleSupply::I || BattleSupply::I->bulletTypes.empty() ||
+      !BattleSupply::I->bulletTypes[0].obj)
+    return;
   if (index >= 0 && size_t(index) < sprites.size())
-    Spawner::I->bulletTypes[0].obj->sprite = sprites[size_t(index)];
+    BattleSupply::I->bulletTypes[0].obj->sprite = sprites[size_t(index)];
 }
 
 void Vantor::setRotationSpeed(float speed) {
@@ -238,7 +240,7 @@ Routine Vantor::invulnerability(float time) {
   while (time > 0.0f) {
     time -= kBlinkSeconds;
     co_await platform::WaitSeconds{kBlinkSeconds};
-    if (GameController::state == GameState::Off) break;
+    if (BattleControl::state == GameState::Off) break;
     if (sr) sr->color = step % 2 != 0 ? c1 : c0;
     step += 1;
   }
@@ -267,7 +269,7 @@ Routine Vantor::boost() {
     if (timer <= 0.0f) break;
     co_await platform::WaitSeconds{kBoostTickSeconds};
     timer -= kBoostTickSeconds;
-    if (GameController::state == GameState::Off) break;
+    if (BattleControl::state == GameState::Off) break;
     if (isBonusTriggered) timer = kBoostSeconds;
   }
   stopBonus(bonusEffect.get());

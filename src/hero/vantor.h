@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "combat/entity.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/sprite_renderer.h"
-#include "platform/static_reset.h"
-#include "platform/ui.h"
+#include "battle/entity.h"
+#include "platform/base/math.h"
+#include "platform/base/static_reset.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 

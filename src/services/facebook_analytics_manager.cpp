@@ -1,8 +1,8 @@
 #include "services/facebook_analytics_manager.h"
 
-#include "platform/device_services.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/base/device_services.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

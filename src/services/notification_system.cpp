@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/device_services.h"
+#include "platform/base/device_services.h"
 
 namespace nimbrel {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/services.h"
+#include "platform/scene/component.h"
+#include "platform/scene/services.h"
 
 namespace nimbrel {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/upgrade_advisor.h"
 #include "combat/enemy.h"
 #include "combat/spawner.h"
 #include "economy/earnings.h"
 #include "economy/energy.h"
 #include "economy/level.h"
 #include "economy/save_keys.h"
-#include "platform/memory_settings_store.h"
-#include "scene/upgrade_advisor.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 

@@ -15,7 +15,6 @@ HeadlessGame::~HeadlessGame() {
 void HeadlessGame::end() {
   // Tearing the scene down puts the game's statics back.
   HeadlessHost::end();
-  AudioManager::setShared(nullptr);
 }
 
 bool HeadlessGame::play(int64_t battles, std::function<void(const BattleRecord&)> onBattle,

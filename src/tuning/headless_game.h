@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "scene/autoplayer.h"
-#include "scene/headless_host.h"
+#include "autoplay/autoplayer.h"
+#include "layout/headless_host.h"
 
 namespace nimbrel {
 

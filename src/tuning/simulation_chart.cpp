@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "economy/level.h"
-#include "platform/headless_backend.h"
-#include "platform/scene.h"
-#include "scene/ui_builder.h"
+#include "layout/ui_builder.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/base/image.h"
 #include "tuning/economy_simulator.h"
 
 namespace nimbrel {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "audio/audio_manager.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/log.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {
@@ -66,11 +66,9 @@ struct AppRun {
 
 class AudioTest : public ::testing::Test {
  protected:
-  AudioTest() { AudioManager::setShared(&manager); }
   ~AudioTest() override {
     run.reset();
     AudioController::resetStatics();
-    AudioManager::setShared(nullptr);
   }
   AppRun& begin() {
     run.reset();

@@ -18,21 +18,21 @@
 #include "common/resource_paths.h"
 #include "economy/data.h"
 #include "flow/game_controller.h"
-#include "hero/bullet.h"
 #include "hero/collection_effect.h"
 #include "hero/orb.h"
 #include "hero/progress_bar.h"
 #include "hero/vantor.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/clock.h"
-#include "platform/image.h"
-#include "platform/material.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
-#include "scene/layout_parts.h"
-#include "scene/spawner_wiring.h"
+#include "layout/layout_parts.h"
+#include "layout/spawner_wiring.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/clock.h"
+#include "platform/base/image.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
+#include "weapons/bullet.h"
 
 namespace nimbrel::testing {
 
@@ -63,8 +63,8 @@ class CombatScene {
  public:
   static constexpr int kSounds = 19;
 
+  // Building the scene starts the game's statics afresh.
   explicit CombatScene(uint64_t seed = 1) : scene(services()) {
-    resetStatics();
     scene.random().setSeed(seed);
     store.setBool("SoundState", true);
     store.save();
@@ -81,21 +81,8 @@ class CombatScene {
     progressBar = barObject->addComponent<ProgressBar>();
     Spawner::enemyCount = 15;
   }
-  ~CombatScene() { AudioManager::setShared(nullptr); }
   CombatScene(const CombatScene&) = delete;
   CombatScene& operator=(const CombatScene&) = delete;
-
-  static void resetStatics() {
-    Data::resetStatics();
-    Enemy::resetStatics();
-    Spawner::resetStatics();
-    Vantor::resetStatics();
-    GameController::resetStatics();
-    ProgressBar::resetStatics();
-    CollectionEffect::resetStatics();
-    AudioController::resetStatics();
-    Orb::isFollowing = false;
-  }
 
   /// An enemy of that kind from its pool, placed and activated.
   platform::GameObject* spawn(EnemyType type, platform::Vec3 at = {0.0f, 2.0f, -0.5f}) {
@@ -206,7 +193,6 @@ class CombatScene {
   }
 
   void makeAudio() {
-    AudioManager::setShared(&audio);
     for (int i = 0; i < kSounds; ++i)
       clips.push_back(
           platform::AudioClip::make("sound" + std::to_string(i), std::vector<int16_t>(44100, 0)));

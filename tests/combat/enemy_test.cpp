@@ -7,16 +7,16 @@
 #include <map>
 #include <vector>
 
+#include "battle/damage_tally.h"
 #include "combat/ability_boost_bonus.h"
 #include "combat/combat_scene.h"
-#include "combat/damage_tally.h"
 #include "combat/enemy_kind.h"
 #include "combat/no_bonus.h"
 #include "combat/straight_move.h"
 #include "economy/letter_notation_system.h"
-#include "hero/multi_shoot.h"
 #include "hero/orb_addon.h"
-#include "hero/simple_shoot.h"
+#include "weapons/multi_shoot.h"
+#include "weapons/simple_shoot.h"
 
 namespace nimbrel {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "combat/combat_scene.h"
-#include "combat/enemy_find.h"
 #include "combat/hero_find.h"
+#include "hero/enemy_find.h"
 
 namespace nimbrel {
 namespace {

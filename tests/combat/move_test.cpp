@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "combat/combat_scene.h"
-#include "combat/hero_move.h"
 #include "combat/no_find.h"
 #include "combat/straight_move.h"
-#include "hero/no_shoot.h"
+#include "hero/hero_move.h"
+#include "weapons/no_shoot.h"
 
 namespace nimbrel {
 namespace {

@@ -12,12 +12,12 @@
 #include "flow/game_controller.h"
 #include "hero/background.h"
 #include "hero/progress_bar.h"
-#include "platform/camera.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/base/clock.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/scene/ui.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {
@@ -36,13 +36,8 @@ class Spawned : public platform::Component {
 
 class SpawnerTest : public ::testing::Test {
  protected:
+  // Building the scene starts the game's statics afresh.
   SpawnerTest() : scene(services()) {
-    Spawner::resetStatics();
-    Enemy::resetStatics();
-    Data::resetStatics();
-    ProgressBar::resetStatics();
-    Background::resetStatics();
-    GameController::resetStatics();
     scene.random().setSeed(7);
     // Dead zone from this ratio: x (upper edge) 0.5, y (lower edge) -4.
     Background::ratio = 2.0f;

@@ -8,7 +8,7 @@
 #include "economy/save_keys.h"
 #include "economy_fixture.h"
 #include "flow/app.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace nimbrel {
 namespace {
@@ -120,6 +120,66 @@ TEST_F(AbsenceCreditTest, AGameKilledAfterAPlayedHourCreditsOnlyWhatCameAfter) {
     EXPECT_EQ(store.getLong(save_keys::SUSPENDED_EARNINGS), r.earned);
   }
 }
+
+TEST_F(AbsenceCreditTest, AUnitAndTheCountdownItRestartsAreOneCommit) {
+  // Left running in the background, with the clock moving as the frames do.
+  const auto run = [&](int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+      clock.advance(1);
+      scene.frame(1.0f);
+    }
+  };
+  focus(false);
+  run(239);
+  ASSERT_EQ(Data::energy, 11);
+  const int saves = store.saveCount();
+  run(1);
+  ASSERT_EQ(Data::energy, 12);
+  EXPECT_EQ(store.saveCount(), saves + 1);
+  EXPECT_TRUE(store.isCommitted(save_keys::ENERGY));
+  EXPECT_TRUE(store.isCommitted(save_keys::TIMER_VALUE));
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 240 + 120) << "the next unit, from the point";
+  run(60);
+  focus(true);
+  EXPECT_EQ(Data::energy, 12) << "the countdown paid it all";
+  EXPECT_EQ(energy->countdownValue, 60);
+  EXPECT_EQ(store.getInt(save_keys::TIMER_VALUE), 60);
+}
+
+struct Stood {
+  int ranBefore;  // seconds the unfocused game stepped, with the clock in step
+  int stood;      // then seconds it did not step at all (a machine asleep, a process stopped)
+  int ranAfter;   // then seconds it stepped again before the focus came back
+  int32_t energy;
+  int32_t countdown;
+};
+
+class StoodInTheBackground : public AbsenceCreditTest,
+                             public ::testing::WithParamInterface<Stood> {};
+
+// Every second away pays once: the countdown pays what it counted, the credit what it missed.
+TEST_P(StoodInTheBackground, TheCreditPaysWhatTheCountdownMissed) {
+  const Stood& s = GetParam();
+  const auto run = [&](int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      clock.advance(1);
+      scene.frame(1.0f);
+    }
+  };
+  focus(false);
+  run(s.ranBefore);
+  clock.advance(s.stood);
+  run(s.ranAfter);
+  focus(true);
+  EXPECT_EQ(Data::energy, s.energy);
+  EXPECT_EQ(energy->countdownValue, s.countdown);
+}
+
+// From 10 energy with a fresh countdown: 120 s, then 120 s a unit, whatever stepped.
+INSTANTIATE_TEST_SUITE_P(Rows, StoodInTheBackground,
+                         ::testing::Values(Stood{250, 0, 0, 12, 110}, Stood{0, 600, 0, 15, 120},
+                                           Stood{50, 300, 100, 13, 30},
+                                           Stood{130, 200, 130, 13, 20}));
 
 TEST_F(AbsenceCreditTest, LeavingKeepsTheCountdownAndThePointTogether) {
   frames(15, 1.0f);

@@ -284,6 +284,44 @@ TEST_F(CardTest, ThePurchaseToTheLastLevelLeavesTheCardMaxed) {
   EXPECT_EQ(display(*orb), kMaxed) << "no amount of money buys past the last level";
 }
 
+TEST_F(CardTest, APurchaseOfACardNotAvailableChangesNothing) {
+  constexpr int64_t kRich = std::numeric_limits<int64_t>::max();
+  const struct {
+    int32_t level;
+    int64_t money;
+    bool belowPrice;  // money is that much off the price
+  } rows[] = {{1, -1, true},
+              {999, -1, true},
+              {1, -990, false},  // a debt an older game left buys nothing either
+              {1000, kRich, false},
+              {1200, kRich, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.level);
+    auto* orb = makeCard<OrbCard>("Orb" + std::to_string(r.level));
+    stored("Orb", 5, r.level);
+    Card::findAll();
+    Card::loadAll();
+    const int64_t money = r.belowPrice ? orb->price + r.money : r.money;
+    Data::money = money;
+    Card::refreshAll();
+    ASSERT_NE(display(*orb), kAvailable);
+    int fired = 0;
+    orb->upgradeEvent.push_back([&] { ++fired; });
+    const int saves = store.saveCount();
+    haptics.played.clear();
+
+    orb->onPurchase();
+    EXPECT_EQ(Data::money, money);
+    EXPECT_EQ(orb->level, r.level);
+    EXPECT_EQ(store.getInt("OrbLevel"), r.level);
+    EXPECT_EQ(store.saveCount(), saves) << "nothing is written";
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(haptics.played.empty());
+    EXPECT_EQ(orb->gameObject().find("UpgradeEffect"), nullptr);
+    orb->gameObject().setActive(false);
+  }
+}
+
 TEST_F(CardTest, APurchaseBlocksAnotherCardThatIsNowTooExpensive) {
   auto* hero = makeCard<HeroCard>("Hero");
   auto* orb = makeCard<OrbCard>("Orb");

@@ -13,7 +13,7 @@
 #include "flow/app.h"
 #include "flow/earnings_controller.h"
 #include "flow/game_controller.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 namespace nimbrel {
 namespace {
@@ -147,7 +147,6 @@ TEST_F(EarningsTest, HugeRatesSaturate) {
 
 TEST_F(EarningsTest, UpgradePlaysTheTwoUpgradeSoundsInOrder) {
   AudioManager manager;
-  AudioManager::setShared(&manager);
   AudioController::resetStatics();
   auto* audioObject = scene.createObject("Audio");
   auto* audio = audioObject->addComponent<AudioController>();
@@ -164,7 +163,6 @@ TEST_F(EarningsTest, UpgradePlaysTheTwoUpgradeSoundsInOrder) {
   EXPECT_EQ(played, (std::vector<std::string>{"sfx-1", "sfx-4"}));
 
   AudioController::resetStatics();
-  AudioManager::setShared(nullptr);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "flow/app.h"
 #include "flow/earnings_controller.h"
 #include "flow/game_controller.h"
-#include "platform/clock.h"
-#include "platform/device_services.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/base/clock.h"
+#include "platform/base/device_services.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/ui.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel::test {
 

@@ -5,7 +5,7 @@
 #include "economy/data.h"
 #include "economy/save_keys.h"
 #include "economy_fixture.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {

@@ -27,9 +27,9 @@
 #include "economy/earnings_card.h"
 #include "economy/hero_card.h"
 #include "economy/orb_card.h"
-#include "platform/data_folder.h"
-#include "platform/log.h"
-#include "platform/sqlite_settings_store.h"
+#include "platform/base/log.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/sqlite_settings_store.h"
 
 namespace nimbrel {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/data_folder.h"
-#include "platform/log.h"
-#include "platform/sqlite_settings_store.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/sqlite_settings_store.h"
 #include "support/child_process.h"
 
 namespace nimbrel {

@@ -10,9 +10,9 @@
 #include "economy/card.h"
 #include "economy/data.h"
 #include "economy/save_keys.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/memory_settings_store.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/store/memory_settings_store.h"
 #include "support/game_world.h"
 
 namespace nimbrel {
@@ -146,6 +146,29 @@ TEST_F(SaveChecksTest, ValuesOnlyReadLaterAreRepairedAtStartUpToo) {
     restartWith(r.key, r.tampered);
     EXPECT_EQ(held(world.store, r.key), r.repaired);
     EXPECT_TRUE(log.contains(r.warning));
+  }
+}
+
+// A unit refilled while the window ran in the background keeps the countdown from the point
+// where the focus was lost, so it can exceed one unit by the time since that point.
+TEST_F(SaveChecksTest, TheCountdownMayExceedOneUnitByTheTimeSinceThePointAndNoMore) {
+  const struct {
+    double pointAgo;  // seconds; negative: a point the clock has not reached yet
+    int32_t kept;
+    int32_t checked;
+  } rows[] = {{1000, 900, 900}, {1000, 1120, 1120}, {1000, 1121, 1120}, {1000, 50000, 1120},
+              {0, 121, 120},    {-300, 200, 120},   {-300, 80, 80}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.pointAgo) + " " + std::to_string(r.kept));
+    world.stop();
+    world.store.setString("LastSessionTime",
+                          platform::Clock::formatIso8601(world.clock.nowUtcSeconds() - r.pointAgo));
+    world.store.setInt("TimerValue", r.kept);
+    world.store.save();
+    platform::Log::Capture log;
+    EXPECT_EQ(checkSavedValues(world.store, world.clock), r.kept == r.checked ? 0 : 1);
+    EXPECT_EQ(world.store.getInt("TimerValue"), r.checked);
+    world.start();
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_settings_store.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {

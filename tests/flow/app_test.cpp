@@ -11,8 +11,8 @@
 #include "flow/main_controller.h"
 #include "flow/tutorial.h"
 #include "flow_world.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/log.h"
 
 namespace nimbrel {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_folder.h"
-#include "platform/sqlite_settings_store.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/sqlite_settings_store.h"
 
 namespace nimbrel {
 namespace {

@@ -10,7 +10,7 @@
 #include "flow/app.h"
 #include "flow_world.h"
 #include "hero/collection_effect.h"
-#include "platform/ui.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 namespace {

@@ -9,8 +9,8 @@
 #include "flow/app.h"
 #include "hero/progress_bar.h"
 #include "hero/vantor.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "support/game_world.h"
 
 namespace nimbrel::testing {

@@ -12,8 +12,8 @@
 #include "flow_world.h"
 #include "hero/orb.h"
 #include "hero/rotator.h"
-#include "platform/particle_system.h"
-#include "platform/time.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {
@@ -199,6 +199,56 @@ INSTANTIATE_TEST_SUITE_P(Orders, EndOfBattle,
                                            EndCase{End::LossThenWin, false, true},
                                            EndCase{End::WinThenLoss, false, true}),
                          [](const auto& info) { return endName(info.param.events); });
+
+struct EndWait {
+  float timeScale;
+  bool win;
+  float notYet;  // real seconds after the end at which nothing has followed yet
+  float done;    // real seconds after which the overlay is up; 0: not while time stands still
+};
+
+class EndOfBattleWait : public ::testing::TestWithParam<EndWait> {};
+
+TEST_P(EndOfBattleWait, LastsOneSecondOfGameTime) {
+  const EndWait& e = GetParam();
+  GameWorld w;
+  launchAt(w, 10);
+  enterBattle(w);
+  GameController::gameTimeScale(e.timeScale);
+  if (e.win)
+    killLastEnemy();
+  else
+    loseHero();
+  const auto followed = [&] {
+    return gameoverOverlay(w) != nullptr || countOf<ReviveController>(w) > 0;
+  };
+  w.seconds(e.notYet);
+  EXPECT_FALSE(followed()) << "after " << e.notYet << " s";
+  EXPECT_EQ(GameController::state, GameState::Off);
+  if (e.done == 0.0f) {
+    // Time that stands still holds the end until it moves again.
+    GameController::gameTimeScale(GameController::NORMAL_TIMESCALE);
+    w.seconds(0.9f);
+    EXPECT_FALSE(followed());
+    w.seconds(0.2f);
+  } else {
+    w.seconds(e.done - e.notYet);
+  }
+  EXPECT_TRUE(followed());
+  EXPECT_EQ(GameController::state, GameState::Pause);
+  EXPECT_EQ(countOf<ReviveController>(w), e.win ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeScales, EndOfBattleWait,
+                         ::testing::Values(EndWait{2.0f, true, 0.45f, 0.55f},
+                                           EndWait{2.0f, false, 0.45f, 0.55f},
+                                           EndWait{1.0f, true, 0.95f, 1.05f},
+                                           EndWait{0.5f, true, 1.9f, 2.1f},
+                                           EndWait{0.0f, true, 3.0f, 0.0f}),
+                         [](const auto& info) {
+                           return "Scale" + std::to_string(int(info.param.timeScale * 10)) +
+                                  (info.param.win ? "Win" : "Loss");
+                         });
 
 class PauseAndResume : public ::testing::TestWithParam<bool> {};
 

@@ -9,7 +9,7 @@
 #include "flow_world.h"
 #include "hero/collection_effect.h"
 #include "hero/progress_bar.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {

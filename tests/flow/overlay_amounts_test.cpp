@@ -9,7 +9,7 @@
 #include "flow/gameover_controller.h"
 #include "flow_world.h"
 #include "hero/progress_bar.h"
-#include "platform/ui.h"
+#include "platform/scene/ui.h"
 #include "support/battle_world.h"
 
 namespace nimbrel {

@@ -7,8 +7,8 @@
 #include "economy/data.h"
 #include "flow/flow_screens.h"
 #include "flow/game_controller.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/scene/time.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 namespace {

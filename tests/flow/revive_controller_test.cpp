@@ -8,7 +8,7 @@
 #include "flow/game_controller.h"
 #include "flow/gameover_controller.h"
 #include "flow_world.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "flow/revive_controller.h"
 #include "flow_world.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 #include "support/battle_world.h"
 
 namespace nimbrel {

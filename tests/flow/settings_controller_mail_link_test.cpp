@@ -8,12 +8,11 @@ namespace nimbrel {
 namespace {
 
 TEST(SettingsController, TheMailLinkCarriesTheSubjectAndGreetingEscaped) {
-  const std::string saved = SettingsController::supportEmail;
-  SettingsController::supportEmail = "help@example.org";
-  EXPECT_EQ(SettingsController::mailLink(),
+  EXPECT_EQ(SettingsController::mailLink("help@example.org"),
             "mailto:help@example.org?subject=Feedback%20for%20Nimbrel&body=Hi%20Velkor%2C%20");
-  SettingsController::supportEmail = saved;
-  EXPECT_EQ(SettingsController::mailLink().rfind("mailto:" + saved + "?", 0), 0u);
+  EXPECT_EQ(SettingsController::mailLink().rfind(
+                std::string("mailto:") + SettingsController::supportEmail + "?", 0),
+            0u);
 }
 
 TEST(SettingsController, EscapeUrlWritesBlanksAsPercentTwentyAndKeepsALiteralPlusApart) {

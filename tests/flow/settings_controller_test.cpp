@@ -10,7 +10,7 @@
 #include "flow/pause_controller.h"
 #include "flow/rate_us_controller.h"
 #include "flow_world.h"
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_mixer.h"
 
 namespace nimbrel {
 namespace {

@@ -6,7 +6,7 @@
 #include "flow/game_controller.h"
 #include "flow/tutorial_clip.h"
 #include "flow_world.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {

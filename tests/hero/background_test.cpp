@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "platform/camera.h"
-#include "platform/clock.h"
-#include "platform/material.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
-#include "platform/sprite_renderer.h"
+#include "platform/base/clock.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {

@@ -9,7 +9,7 @@
 #include "combat/combat_scene.h"
 #include "combat/spawner.h"
 #include "flow/game_controller.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel {
 namespace {

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "audio/audio_controller.h"
+#include "battle/clickable_area.h"
 #include "combat/combat_scene.h"
 #include "combat/enemy.h"
 #include "economy/data.h"
-#include "flow/clickable_area.h"
 #include "flow/game_controller.h"
 #include "hero/orb_addon.h"
 #include "hero/rotator.h"
 #include "hero/vantor.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/memory_settings_store.h"
-#include "platform/particle_system.h"
-#include "platform/scene.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {

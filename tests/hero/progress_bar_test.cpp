@@ -9,9 +9,9 @@
 #include "economy/data.h"
 #include "economy/money.h"
 #include "flow/game_controller.h"
-#include "platform/clock.h"
-#include "platform/memory_settings_store.h"
-#include "platform/scene.h"
+#include "platform/base/clock.h"
+#include "platform/scene/scene.h"
+#include "platform/store/memory_settings_store.h"
 
 namespace nimbrel {
 namespace {

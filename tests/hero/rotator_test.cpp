@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "hero/destroy_event.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/device_services.h"
-#include "platform/scene.h"
+#include "platform/base/device_services.h"
+#include "platform/scene/scene.h"
 #include "support/game_world.h"
 
 namespace nimbrel {

@@ -13,8 +13,8 @@
 
 #include "flow/app.h"
 #include "flow/game_controller.h"
-#include "platform/recording_services.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
+#include "platform/services/recording_services.h"
 #include "support/game_world.h"
 
 namespace nimbrel {

@@ -4,7 +4,7 @@
 #include "economy/data.h"
 #include "flow/app.h"
 #include "flow/game_controller.h"
-#include "hero/bullet.h"
+#include "weapons/bullet.h"
 
 namespace nimbrel::testing {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "combat/spawn_types.h"
+#include "battle/spawn_types.h"
 #include "hero/vantor.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/scene/game_object.h"
 #include "support/game_world.h"
 
 namespace nimbrel::testing {

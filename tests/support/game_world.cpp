@@ -1,7 +1,7 @@
 #include "support/game_world.h"
 
-#include "platform/camera.h"
-#include "platform/ui.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel::testing {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/scene.h"
-#include "scene/game_scene.h"
-#include "scene/headless_host.h"
+#include "layout/game_scene.h"
+#include "layout/headless_host.h"
+#include "platform/scene/scene.h"
 
 namespace nimbrel::testing {
 

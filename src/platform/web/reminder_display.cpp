@@ -1,6 +1,6 @@
 // A page has no session bus: reminders go to the log.
-#include "platform/dbus_reminder_display.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/services/dbus_reminder_display.h"
 
 namespace nimbrel::platform {
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/scene.h"
+#include "tuning/simulation_settings.h"
+
+namespace nimbrel {
+
+/// What the player asked for on the command line.
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool fullscreen = false;
+  bool autoplay = false;
+  bool verbose = false;
+  bool stats = false;  // print frame times, drawing share, peak memory and renderer at exit
+  int64_t frames = 0;  // 0: until the window closes (or the autoplay ends)
+  int width = platform::kDefaultScreenWidth;
+  int height = platform::kDefaultScreenHeight;
+  int64_t battles = 0;  // autoplay: 0 means 3
+  std::optional<uint64_t> seed;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> screenshot;
+  std::optional<std::string> font;
+  std::optional<std::string> battleLog;  // autoplay: CSV file of one row per battle
+  /// --simulate: run the economy simulator instead of the game.
+  bool simulate = false;
+  SimulateRequest simulation;
+  bool simulationOptionSeen = false;
+};
+
+struct ParsedCommandLine {
+  Options options;
+  /// Empty when the command line is good; otherwise the message for the player.
+  std::string error;
+};
+
+/// Reads the arguments after the program name. Never throws.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+/// The --help text.
+std::string usageText();
+
+}  // namespace nimbrel

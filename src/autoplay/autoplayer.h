@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "autoplay/battle_record.h"
+#include "autoplay/orb_pilot.h"
+#include "battle/damage_tally.h"
+#include "platform/base/math.h"
+#include "platform/scene/component.h"
+
+namespace nimbrel {
+
+namespace platform {
+class GameObject;
+}
+
+/// What an autoplayed session did.
+struct AutoplaySummary {
+  int64_t battlesWon = 0;
+  int64_t battlesLost = 0;
+  int32_t levelReached = 0;
+  int64_t moneyEarned = 0;
+  int64_t moneySpent = 0;
+  int64_t upgradesBought = 0;
+  int64_t revivesTaken = 0;
+  /// Hit points taken from enemies, by source, over the whole session.
+  DamageTally::Totals damage{};
+  double gameSeconds = 0.0;
+  double simulatedSeconds = 0.0;
+  double realSeconds = 0.0;
+  /// All the damage the orb dealt (touch, contact and particles).
+  int64_t orbDamage() const;
+  /// All the damage dealt, orb and ship.
+  int64_t totalDamage() const;
+  /// The one-screen text; with realTime false the line of real time is left out.
+  std::string text(bool realTime = true) const;
+};
+
+/// A built-in player: plays from the hub through the controls a player would use, steers the
+/// orb through the pointer (see OrbPilot), takes the revive and the larger collect, buys the
+/// upgrade worth most per coin (see UpgradeAdvisor), and stops the game after its battles.
+class Autoplayer : public platform::Component {
+ public:
+  int64_t battles = 3;
+  /// Called once per battle, after its money was collected.
+  std::function<void(const BattleRecord&)> onBattle;
+  const AutoplaySummary& summary() const { return summary_; }
+  bool finished() const { return finished_; }
+
+  void start() override;
+  void update() override;
+
+ private:
+  void inHub();
+  void inBattle();
+  bool handleOverlays();
+  void collect(platform::GameObject& overlay, bool won);
+  void startBattle();
+  bool buyUpgrade();
+  double orbShare() const;
+  void steerOrb();
+  void releasePointer();
+  void finish();
+
+  AutoplaySummary summary_;
+  BattleRecord battle_;
+  DamageTally::Totals damageAtStart_{};
+  double battleBegan_ = 0.0;
+  OrbPilot pilot_;
+  std::chrono::steady_clock::time_point began_;
+  float idle_ = 0.0f;
+  int32_t framesOnOrbit_ = 0;
+  bool pressed_ = false;
+  bool finished_ = false;
+  bool battleOn_ = false;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/base/math.h"
+
+namespace nimbrel {
+
+namespace platform {
+class Scene;
+}
+
+/// Steers the orb for the built-in player. A resting orb deals only a trickle, while every
+/// fresh touch of a following orb deals its whole hit, so it sweeps the orb back and forth
+/// through the enemy it can kill soonest; when a bullet is about to hit a ship in danger, it puts
+/// the orb in the bullet's way instead (the orb swallows enemy bullets).
+class OrbPilot {
+ public:
+  /// Frames the orb spends on one side of its target before it crosses back.
+  static constexpr int32_t SWEEP_FRAMES = 2;
+  /// How far either side of the target's centre the sweep reaches, in world units. The orb
+  /// closes only part of the gap each frame, so the reach is twice the sum of the orb's and an
+  /// enemy's radius: it must leave the enemy within its two frames for the next crossing to
+  /// be a new touch. (Measured: 2 frames and 1.2 win most from a stranded save.)
+  static constexpr float SWEEP_REACH = 1.2f;
+  /// Enemy bullets nearer the ship than this, in world units, are threats.
+  static constexpr float THREAT_RANGE = 2.5f;
+
+  /// Where the pointer should be held this frame, in screen pixels; empty to let go.
+  std::optional<platform::Vec2> aim(platform::Scene& scene);
+
+ private:
+  std::optional<platform::Vec2> sweep(platform::Scene& scene, platform::Vec3 hero);
+  std::optional<platform::Vec2> guard(platform::Scene& scene, platform::Vec3 hero);
+
+  int64_t frame_ = 0;
+};
+
+}  // namespace nimbrel

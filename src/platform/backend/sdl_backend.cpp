@@ -1,0 +1,386 @@
+#include "platform/backend/sdl_backend.h"
+
+#include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/page_events.h"
+#endif
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/base/log.h"
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+
+namespace nimbrel::platform {
+
+// EventTranslator
+
+void EventTranslator::press(Scene& scene, Vec2 p, Source s, int64_t finger) {
+  if (source_ != Source::None) return;  // one pointer: later fingers and buttons are ignored
+  source_ = s;
+  finger_ = finger;
+  scene.input().press(p);
+}
+
+void EventTranslator::release(Scene& scene, Vec2 p) {
+  source_ = Source::None;
+  scene.input().release(p);
+}
+
+void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
+  using K = WindowEvent::Kind;
+  float w = float(scene.screenWidth());
+  float h = float(scene.screenHeight());
+  // Mouse positions name a pixel: take its centre. The screen's y grows upward.
+  Vec2 mouse{e.x + 0.5f, h - (e.y + 0.5f)};
+  Vec2 touch{e.x * w, (1.0f - e.y) * h};
+  bool mine = source_ == Source::Finger && e.finger == finger_;
+  switch (e.kind) {
+    case K::MouseDown:
+      if (!e.fromTouch) press(scene, mouse, Source::Mouse, 0);
+      break;
+    case K::MouseMove:
+      if (!e.fromTouch && source_ != Source::Finger) scene.input().move(mouse);
+      break;
+    case K::MouseUp:
+      if (!e.fromTouch && source_ == Source::Mouse) release(scene, mouse);
+      break;
+    case K::FingerDown:
+      press(scene, touch, Source::Finger, e.finger);
+      break;
+    case K::FingerMove:
+      if (mine) scene.input().move(touch);
+      break;
+    case K::FingerUp:
+      if (mine) release(scene, touch);
+      break;
+    case K::FocusLost:
+    case K::Minimized:
+      // A press cut off by the window going away would otherwise stay held.
+      if (source_ != Source::None) {
+        source_ = Source::None;
+        scene.input().release();
+      }
+      focus_.report(scene, false);
+      break;
+    case K::FocusGained:
+    case K::Restored:
+      focus_.report(scene, true);
+      break;
+    case K::Quit:
+      quit_ = true;
+      focus_.report(scene, false);
+      break;
+  }
+}
+
+// SdlBackend
+
+namespace {
+
+std::optional<WindowEvent> translate(const SDL_Event& e) {
+  using K = WindowEvent::Kind;
+  WindowEvent out;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+      out.x = float(e.button.x);
+      out.y = float(e.button.y);
+      out.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+      return out;
+    case SDL_MOUSEMOTION:
+      out.kind = K::MouseMove;
+      out.x = float(e.motion.x);
+      out.y = float(e.motion.y);
+      out.fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
+      return out;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      out.kind = e.type == SDL_FINGERDOWN ? K::FingerDown
+                 : e.type == SDL_FINGERUP ? K::FingerUp
+                                          : K::FingerMove;
+      out.x = e.tfinger.x;  // the renderer has mapped these onto its logical canvas
+      out.y = e.tfinger.y;
+      out.finger = int64_t(e.tfinger.fingerId);
+      return out;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.kind = K::FocusLost;
+          return out;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.kind = K::FocusGained;
+          return out;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out.kind = K::Minimized;
+          return out;
+        case SDL_WINDOWEVENT_RESTORED:
+          out.kind = K::Restored;
+          return out;
+        default:
+          return std::nullopt;
+      }
+    case SDL_QUIT:
+      out.kind = K::Quit;
+      return out;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Draws through the backend for one frame, and never longer, even when the frame throws.
+class HookScope {
+ public:
+  HookScope(Scene& scene, std::function<void(Scene&)> hook) : scene_(scene) {
+    scene_.setRenderHook(std::move(hook));
+  }
+  ~HookScope() { scene_.setRenderHook(nullptr); }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+
+ private:
+  Scene& scene_;
+};
+
+[[noreturn]] void noDisplay(const std::string& what) {
+  throw std::runtime_error("cannot open the game window (" + what +
+                           "); on a machine without a display run with --headless");
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+  RunOptions options;
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Font> font;
+  std::unique_ptr<Renderer> renderer;
+  FrameLoop loop;
+  EventTranslator events{loop.focus()};
+  int logicalH = 0;
+  Uint64 lastTick = 0;
+  bool shotDue = false;
+  bool shotFailed = false;
+
+  ~Impl() { close(); }
+
+  void close() {
+    unwatchPage();
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp = false;
+    font.reset();
+  }
+
+  void openWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
+    videoUp = true;
+    // SDL falls back on drivers that show nothing; they count only when asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+      noDisplay("no display found");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
+    if (!window) noDisplay(SDL_GetError());
+    if (options.windowIcon) setIcon(options.windowIcon());
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
+  }
+
+  void setIcon(const Image& icon) {
+    if (icon.width <= 0) return;
+    // SDL copies the picture; it is only borrowed here.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()),
+                                                        icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return Log::warning(std::string("no window icon: ") + SDL_GetError());
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+  }
+
+  // The logical canvas is the play field: it keeps its width and follows the window's aspect
+  // within the field's bounds; SDL centres it in a window of another shape.
+  void fitLogicalSize(Scene& scene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    int lh = logicalHeight(w, h);
+    if (lh != logicalH) {
+      SDL_RenderSetLogicalSize(sdl, kLogicalWidth, lh);
+      logicalH = lh;
+    }
+    scene.setScreenSize(kLogicalWidth, logicalH);
+  }
+
+  void pumpEvents(Scene& scene) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (auto w = translate(e)) events.apply(scene, *w);
+  }
+
+  float frameSeconds() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = lastTick ? float(double(now - lastTick) / double(SDL_GetPerformanceFrequency()))
+                        : 1.0f / 60.0f;
+    lastTick = now;
+    return dt;
+  }
+
+  void pace(Scene& scene, Uint64 frameStart) {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop; a delay would only stall the page.
+    return;
+#endif
+    int fps = scene.targetFrameRate > 0 ? scene.targetFrameRate : 60;
+    double spent =
+        double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
+    double left = 1.0 / fps - spent;
+    if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+  }
+
+  bool step(Scene& scene) {
+    if (loop.finished() || !sdl) return false;
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    fitLogicalSize(scene);
+    pumpEvents(scene);
+    bool more = loop.runFrame(scene, events.quitRequested(), [&](bool shot) {
+      shotDue = shot;
+      {
+        HookScope hook(scene, [this](Scene& s) { drawFrame(s); });
+        scene.frame(frameSeconds());
+      }
+      SDL_RenderPresent(sdl);
+    });
+    if (more) pace(scene, frameStart);
+    return more;
+  }
+
+#ifdef __EMSCRIPTEN__
+  // A hidden tab gets no animation frames, so its focus loss is told at once, from the page's
+  // event: the game pauses, saves and schedules its reminders before the tab sleeps. A closed
+  // tab, a phone turned sideways and a game handed to another tab count as a loss too.
+  void watchPage(Scene& scene) {
+    watched = &scene;
+    web::watchPage([this](bool playable) {
+      events.apply(*watched, WindowEvent{playable ? WindowEvent::Kind::FocusGained
+                                                  : WindowEvent::Kind::FocusLost,
+                                         0, 0});
+    });
+  }
+  void unwatchPage() {
+    if (!watched) return;
+    web::watchPage(nullptr);
+    watched = nullptr;
+  }
+  Scene* watched = nullptr;
+#else
+  void watchPage(Scene&) {}
+  void unwatchPage() {}
+#endif
+
+  void drawFrame(Scene& scene) {
+    Uint64 start = SDL_GetPerformanceCounter();
+    renderer->draw(scene);
+    if (options.stats)
+      options.stats->addDrawing(double(SDL_GetPerformanceCounter() - start) /
+                                double(SDL_GetPerformanceFrequency()));
+    // Read back before presenting: afterwards the back buffer is undefined.
+    if (shotDue && !renderer->savePng(options.screenshotPath)) shotFailed = true;
+    shotDue = false;
+  }
+};
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() = default;
+
+void SdlBackend::open(Scene& scene, const RunOptions& options) {
+  open(options);
+  attach(scene);
+}
+
+void SdlBackend::open(const RunOptions& options) {
+  close();
+  impl_ = std::make_unique<Impl>();
+  impl_->options = options;
+  impl_->loop.startRun(options);
+  impl_->font = std::make_unique<Font>(options.fontPath);
+  impl_->font->installAsMeasure();
+  try {
+    impl_->openWindow();
+  } catch (...) {
+    impl_->close();
+    throw;
+  }
+  impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(impl_->sdl, &info) == 0) {
+    Log::info(std::string("window open, renderer ") + info.name);
+    if (options.stats) options.stats->setRenderer(info.name);
+  }
+}
+
+void SdlBackend::attach(Scene& scene) {
+  impl_->fitLogicalSize(scene);
+  impl_->watchPage(scene);
+}
+
+int SdlBackend::exitCode() const {
+  return impl_->shotFailed || impl_->loop.missedScreenshot() ? 1 : 0;
+}
+
+bool SdlBackend::step(Scene& scene) {
+  return impl_->step(scene);
+}
+
+void SdlBackend::close() {
+  impl_->close();
+}
+
+bool SdlBackend::isOpen() const {
+  return impl_->sdl != nullptr;
+}
+
+int SdlBackend::run(Scene& scene, const RunOptions& options) {
+  open(scene, options);
+  while (step(scene)) {
+  }
+  close();
+  return exitCode();
+}
+
+Image SdlBackend::capture(Scene& scene) {
+  if (!impl_->renderer) return {};
+  impl_->fitLogicalSize(scene);
+  impl_->renderer->draw(scene);
+  return impl_->renderer->readPixels();
+}
+
+std::string SdlBackend::rendererName() const {
+  SDL_RendererInfo info;
+  if (!impl_->sdl || SDL_GetRendererInfo(impl_->sdl, &info) != 0) return "";
+  return info.name;
+}
+
+bool SdlBackend::focused() const {
+  return impl_->loop.focus().focused();
+}
+
+int64_t SdlBackend::framesRun() const {
+  return impl_->loop.framesRun();
+}
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/frame_loop.h"
+#include "platform/base/image.h"
+
+namespace nimbrel::platform {
+
+/// A window or device event reduced to what the game reacts to.
+struct WindowEvent {
+  enum class Kind {
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    FingerDown,
+    FingerMove,
+    FingerUp,
+    FocusLost,
+    FocusGained,
+    Minimized,
+    Restored,
+    Quit,
+  };
+  Kind kind = Kind::MouseMove;
+  /// Mouse: pixels of the logical canvas from its top left. Finger: 0 to 1 across it.
+  float x = 0.0f;
+  float y = 0.0f;
+  int64_t finger = 0;
+  /// A mouse event that the system made up from a touch.
+  bool fromTouch = false;
+};
+
+/// Folds the mouse and the first finger into the scene's one pointer (y up from the bottom
+/// left of its screen) and turns window focus, minimising and quitting into focus reports.
+class EventTranslator {
+ public:
+  /// Reports focus to the frame loop's delivery.
+  explicit EventTranslator(FocusDelivery& focus) : focus_(focus) {}
+  /// Applies one event to the scene's pointer or focus; the scene's screen is the canvas.
+  void apply(Scene& scene, const WindowEvent& e);
+  /// True once the window was closed or the process asked to stop.
+  bool quitRequested() const { return quit_; }
+
+ private:
+  enum class Source { None, Mouse, Finger };
+  void press(Scene& scene, Vec2 p, Source s, int64_t finger);
+  void release(Scene& scene, Vec2 p);
+
+  Source source_ = Source::None;
+  int64_t finger_ = 0;
+  FocusDelivery& focus_;
+  bool quit_ = false;
+};
+
+/// Runs the game in a resizable portrait window.
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  /// Opens the window, runs frames until it is closed (or options.frames are done), closes.
+  /// Returns 0, or 1 when the screenshot asked for was not saved.
+  int run(Scene& scene, const RunOptions& options) override;
+
+  /// Opens the window and its renderer. Throws std::runtime_error, naming --headless, when
+  /// there is no display, and naming the paths searched when there is no font.
+  void open(Scene& scene, const RunOptions& options);
+  /// Opens the window before the scene it will show exists; attach() the scene before it is
+  /// built, so it knows its screen from the start.
+  void open(const RunOptions& options);
+  void attach(Scene& scene);
+  /// One frame: events, the scene's frame with drawing, present, pacing. False once the run
+  /// is over: the frame limit was reached or the last frame after a quit request has run.
+  bool step(Scene& scene);
+  /// Closes the window; the backend may open again.
+  void close();
+  bool isOpen() const;
+  /// The run's exit code: 0, or 1 when the screenshot asked for was not saved.
+  int exitCode() const;
+
+  /// Draws the scene as it stands into the window's back buffer and reads it back.
+  Image capture(Scene& scene);
+  /// The name of the SDL renderer in use ("software", "opengl", ...).
+  std::string rendererName() const;
+  /// The focus the scene has been told of.
+  bool focused() const;
+  /// Frames run since open().
+  int64_t framesRun() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,244 @@
+#include "platform/scene/ui.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+
+namespace nimbrel::platform {
+
+std::function<float(const std::string&, float size, bool bold)> UIText::measure;
+
+namespace {
+
+bool hasCanvasAbove(const GameObject& o) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (p->getComponent<Canvas>()) return true;
+  return false;
+}
+
+Rect screenCanvasRect(const Scene& scene) {
+  float w = float(std::max(1, scene.screenWidth()));
+  return {0.0f, 0.0f, 1080.0f, 1080.0f * float(scene.screenHeight()) / w};
+}
+
+Rect layoutRect(const GameObject& o);
+
+Rect parentRect(const GameObject& o) {
+  return o.parent() ? layoutRect(*o.parent()) : screenCanvasRect(o.scene());
+}
+
+Rect placeIn(const RectTransform& t, const Rect& p) {
+  Vec2 lo{p.x + t.anchorMin.x * p.width, p.y + t.anchorMin.y * p.height};
+  Vec2 hi{p.x + t.anchorMax.x * p.width, p.y + t.anchorMax.y * p.height};
+  float w = hi.x - lo.x + t.sizeDelta.x;
+  float h = hi.y - lo.y + t.sizeDelta.y;
+  // The pivot sits at the anchors' point of the same fraction, moved by anchoredPosition.
+  float px = lo.x + (hi.x - lo.x) * t.pivot.x + t.anchoredPosition.x;
+  float py = lo.y + (hi.y - lo.y) * t.pivot.y + t.anchoredPosition.y;
+  return {px - t.pivot.x * w, py - t.pivot.y * h, w, h};
+}
+
+// A canvas root spans its canvas; a rectangle is placed in its parent's; an object without
+// one fills its parent.
+Rect layoutRect(const GameObject& o) {
+  if (auto* c = o.getComponent<Canvas>(); c && !hasCanvasAbove(o)) return c->rect();
+  if (auto* t = o.getComponent<RectTransform>()) return placeIn(*t, parentRect(o));
+  return parentRect(o);
+}
+
+bool isAncestorOrSelf(const GameObject* ancestor, const GameObject* o) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+bool blocksRaycasts(const GameObject& o) {
+  for (auto* g : o.getComponents<CanvasGroup>())
+    if (g->isActiveAndEnabled() && (!g->blocksRaycasts || g->alpha <= 0.0f)) return false;
+  return true;
+}
+
+bool isRaycastTarget(const GameObject& o, Vec2 point) {
+  for (auto* img : o.getComponents<UIImage>())
+    if (img->isActiveAndEnabled() && img->raycastTarget && layoutRect(o).contains(point))
+      return true;
+  return false;
+}
+
+// Children drawn later lie on top, so they are tried first.
+GameObject* hitInTree(GameObject& o, Vec2 point) {
+  if (!o.activeInHierarchy() || !blocksRaycasts(o)) return nullptr;
+  const auto& kids = o.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (GameObject* hit = hitInTree(**it, point)) return hit;
+  return isRaycastTarget(o, point) ? &o : nullptr;
+}
+
+// Calls the event on every component of the object, walking up until an object handles it.
+template <class Event>
+GameObject* dispatchUp(GameObject* from, Event event) {
+  for (Ref<GameObject> o = from; o; o = o->parent()) {
+    auto list = o->getComponents<Component>();
+    std::vector<Ref<Component>> refs(list.begin(), list.end());
+    bool handled = false;
+    for (auto& r : refs)
+      if (Component* c = r.get(); c && c->isActiveAndEnabled()) handled = event(*c) || handled;
+    if (handled) return o.get();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Canvas
+
+float Canvas::canvasHeight() const {
+  const Scene& s = gameObject().scene();
+  return referenceWidth * float(s.screenHeight()) / float(std::max(1, s.screenWidth()));
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 screen) const {
+  float k = referenceWidth / float(std::max(1, gameObject().scene().screenWidth()));
+  return {screen.x * k, screen.y * k};
+}
+
+// RectTransform
+
+void RectTransform::set(Vec2 aMin, Vec2 aMax, Vec2 piv, Vec2 position, Vec2 size) {
+  anchorMin = aMin;
+  anchorMax = aMax;
+  pivot = piv;
+  anchoredPosition = position;
+  sizeDelta = size;
+}
+
+Vec2 RectTransform::size() const {
+  Rect r = rect();
+  return {r.width, r.height};
+}
+
+void RectTransform::setSize(Vec2 s) {
+  Rect p = parentRect(gameObject());
+  sizeDelta = {s.x - (anchorMax.x - anchorMin.x) * p.width,
+               s.y - (anchorMax.y - anchorMin.y) * p.height};
+}
+
+Rect RectTransform::rect() const {
+  return layoutRect(gameObject());
+}
+
+Canvas* RectTransform::canvas() const {
+  return gameObject().getComponentInParent<Canvas>();
+}
+
+// UIText
+
+float UIText::preferredWidth() const {
+  if (measure) return measure(text, fontSize, bold);
+  // Without a font backend: an average glyph of a sans face, per code point.
+  size_t glyphs = 0;
+  for (unsigned char ch : text)
+    if ((ch & 0xC0) != 0x80) ++glyphs;
+  return float(glyphs) * fontSize * 0.6f;
+}
+
+void UIText::lateUpdate() {
+  if (!fitWidth) return;
+  auto* t = getComponent<RectTransform>();
+  if (!t) return;
+  t->setSize({preferredWidth() + fitPadding, t->size().y});
+}
+
+// Button
+
+bool Button::onPointerDown() {
+  pressed = interactable;
+  return true;
+}
+
+bool Button::onPointerClick() {
+  bool click = pressed && interactable;
+  pressed = false;
+  if (click && onClick) onClick();
+  return true;
+}
+
+// Animator
+
+void Animator::setInteger(const std::string& name, int value) {
+  ints_[name] = value;
+  if (onChange) onChange(*this, name);
+}
+
+int Animator::getInteger(const std::string& name) const {
+  auto it = ints_.find(name);
+  return it == ints_.end() ? 0 : it->second;
+}
+
+void Animator::setTrigger(const std::string& name) {
+  if (onChange) onChange(*this, name);
+}
+
+// Fader
+
+void Fader::fadeTo(float alpha, float seconds) {
+  target = clamp01(alpha);
+  duration = seconds;
+  auto* g = getComponent<CanvasGroup>();
+  if (!g) return;
+  if (seconds <= 0.0f) g->alpha = target;
+  if (deactivateAtZero && target <= 0.0f && g->alpha <= 0.0f) gameObject().setActive(false);
+}
+
+void Fader::update() {
+  auto* g = getComponent<CanvasGroup>();
+  if (!g || g->alpha == target) return;
+  bool wasVisible = g->alpha > 0.0f;
+  // The whole range takes `duration` seconds, whatever the time scale.
+  float step = duration > 0.0f ? Time::unscaledDeltaTime() / duration : 1.0f;
+  if (g->alpha < target)
+    g->alpha = std::min(target, g->alpha + step);
+  else
+    g->alpha = std::max(target, g->alpha - step);
+  if (deactivateAtZero && wasVisible && g->alpha <= 0.0f) gameObject().setActive(false);
+}
+
+// EventSystem
+
+GameObject* EventSystem::raycast(Vec2 screen) const {
+  std::vector<Canvas*> canvases;
+  for (auto* c : gameObject().scene().findObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject())) canvases.push_back(c);
+  // Highest order first; among equals the one created last lies on top.
+  std::reverse(canvases.begin(), canvases.end());
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+  for (auto* c : canvases)
+    if (GameObject* hit = hitInTree(c->gameObject(), c->screenToCanvas(screen))) return hit;
+  return nullptr;
+}
+
+void EventSystem::update() {
+  Input& in = gameObject().scene().input();
+  if (in.pointerDown()) {
+    pressed_.reset();
+    if (GameObject* hit = raycast(in.pointerPosition())) {
+      GameObject* handler = dispatchUp(hit, [](Component& c) { return c.onPointerDown(); });
+      pressed_ = handler ? handler : hit;
+    }
+  }
+  if (in.pointerUp() && pressed_) {
+    GameObject* target = pressed_.get();
+    pressed_.reset();
+    GameObject* hit = raycast(in.pointerPosition());
+    if (hit && isAncestorOrSelf(target, hit))
+      dispatchUp(target, [](Component& c) { return c.onPointerClick(); });
+    for (auto* b : target ? target->getComponents<Button>() : std::vector<Button*>{})
+      b->pressed = false;
+  }
+}
+
+}  // namespace nimbrel::platform

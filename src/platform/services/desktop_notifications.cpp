@@ -1,0 +1,43 @@
+#include "platform/services/desktop_notifications.h"
+
+#include <algorithm>
+
+#include "platform/base/log.h"
+
+namespace nimbrel::platform {
+
+DesktopNotifications::DesktopNotifications(const Clock& clock, ReminderDisplay* display)
+    : clock_(clock), display_(display) {}
+
+int32_t DesktopNotifications::schedule(const LocalNotification& n) {
+  const double due = clock_.nowUtcSeconds() + double(n.delayHours) * 3600.0;
+  // Reminders due at the same moment keep the order they were scheduled in.
+  auto at = std::upper_bound(pending_.begin(), pending_.end(), due,
+                             [](double d, const Pending& p) { return d < p.dueUtc; });
+  pending_.insert(at, Pending{due, n.title, n.message});
+  Log::debug("reminder in " + std::to_string(n.delayHours) + " h: " + n.title);
+  return n.id;
+}
+
+void DesktopNotifications::cancelAll() {
+  pending_.clear();
+}
+
+void DesktopNotifications::pump() {
+  if (pending_.empty()) return;
+  const double now = clock_.nowUtcSeconds();
+  size_t due = 0;
+  while (due < pending_.size() && pending_[due].dueUtc <= now) ++due;
+  if (due == 0) return;
+  // Taken off the list before showing, so a display that calls back in cannot show one twice.
+  std::vector<Pending> shown(pending_.begin(), pending_.begin() + std::ptrdiff_t(due));
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(due));
+  for (const Pending& p : shown) show(p);
+}
+
+void DesktopNotifications::show(const Pending& p) {
+  if (display_ && display_->show(p.title, p.message)) return;
+  Log::info("reminder: " + p.title + " — " + p.message);
+}
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/base/device_services.h"
+
+namespace nimbrel::platform {
+
+/// Puts one reminder in front of the player at once.
+class ReminderDisplay {
+ public:
+  virtual ~ReminderDisplay() = default;
+  /// True when the reminder was shown; false when there is nothing to show it with.
+  virtual bool show(const std::string& title, const std::string& message) = 0;
+};
+
+/// Local notifications of a desktop run. A reminder is kept with its due time and, once due, is
+/// shown through the display (or, failing that, written to the log) by the next pump(). The game
+/// schedules a batch on each focus loss and cancels it on the next gain, so the reminders only
+/// come due while it runs in the background.
+class DesktopNotifications final : public NotificationService {
+ public:
+  /// Both must outlive this; display may be null (the log only).
+  DesktopNotifications(const Clock& clock, ReminderDisplay* display);
+
+  int32_t schedule(const LocalNotification& n) override;
+  void cancelAll() override;
+  /// Call every frame: shows every reminder that has come due, each once, earliest first.
+  void pump();
+  /// Reminders scheduled and not yet shown or cancelled.
+  size_t pending() const { return pending_.size(); }
+
+ private:
+  struct Pending {
+    double dueUtc;
+    std::string title;
+    std::string message;
+  };
+  void show(const Pending& p);
+
+  const Clock& clock_;
+  ReminderDisplay* display_;
+  std::vector<Pending> pending_;  // in due order
+};
+
+}  // namespace nimbrel::platform
