@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
-#include <emscripten/html5.h>
+#include "platform/backend/page_events.h"
 #endif
 
 #include <functional>
@@ -270,28 +270,19 @@ struct SdlBackend::Impl {
 
 #ifdef __EMSCRIPTEN__
   // A hidden tab gets no animation frames, so its focus loss is told at once, from the page's
-  // event: the game pauses, saves and schedules its reminders before the tab sleeps. Leaving the
-  // page counts as a loss too.
+  // event: the game pauses, saves and schedules its reminders before the tab sleeps. A closed
+  // tab, a phone turned sideways and a game handed to another tab count as a loss too.
   void watchPage(Scene& scene) {
     watched = &scene;
-    emscripten_set_visibilitychange_callback(
-        this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* p) {
-          auto* self = static_cast<Impl*>(p);
-          self->events.apply(*self->watched, WindowEvent{e->hidden ? WindowEvent::Kind::FocusLost
-                                                                   : WindowEvent::Kind::FocusGained,
-                                                         0, 0});
-          return EM_FALSE;
-        });
-    emscripten_set_beforeunload_callback(this, [](int, const void*, void* p) -> const char* {
-      auto* self = static_cast<Impl*>(p);
-      self->events.apply(*self->watched, WindowEvent{WindowEvent::Kind::FocusLost, 0, 0});
-      return nullptr;
+    web::watchPage([this](bool playable) {
+      events.apply(*watched, WindowEvent{playable ? WindowEvent::Kind::FocusGained
+                                                  : WindowEvent::Kind::FocusLost,
+                                         0, 0});
     });
   }
   void unwatchPage() {
     if (!watched) return;
-    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
-    emscripten_set_beforeunload_callback(nullptr, nullptr);
+    web::watchPage(nullptr);
     watched = nullptr;
   }
   Scene* watched = nullptr;
