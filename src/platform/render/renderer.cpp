@@ -155,6 +155,14 @@ struct Renderer::Impl {
   bool software = false;  // SDL's software renderer: turned copies go through our own path
   SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
+  // The sky beyond the field as last drawn: what it was drawn from, and each output row's
+  // colour there when every row was one colour.
+  struct Beyond {
+    std::vector<float> key;
+    std::vector<uint32_t> rows;
+    bool rowsKnown = false;
+  } beyond;
+  Color clearColour;
   std::vector<int> indices;
   uint64_t frame = 0;
 
@@ -594,6 +602,12 @@ struct Renderer::Impl {
   void drawGradient(const SpriteRenderer& r);
   void drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot);
   void drawSkyBeyondField(const Scene& scene);
+  struct Inner {
+    int x0, y0, x1, y1;
+  };
+  Inner fieldInside(const OwnTarget& own) const;
+  bool readBeyond();
+  bool fillBeyond();
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
@@ -628,6 +642,7 @@ void Renderer::Impl::draw(const Scene& scene) {
   Camera* cam = Camera::main();
   if (cam && &cam->gameObject().scene() != &scene) cam = scene.findObjectOfType<Camera>();
   Color bg = cam ? cam->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  clearColour = {byte(bg.r) / 255.0f, byte(bg.g) / 255.0f, byte(bg.b) / 255.0f, 1.0f};
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl, byte(bg.r), byte(bg.g), byte(bg.b), 255);
   SDL_RenderClear(sdl);
@@ -791,19 +806,37 @@ void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
   float fx = (float(ow) - float(lw) * scale) * 0.5f;
   float fy = (float(oh) - float(lh) * scale) * 0.5f;
   if (fx < 0.5f && fy < 0.5f) return;
-  SDL_RenderSetLogicalSize(sdl, 0, 0);
+  struct Band {
+    float top, bot;
+    Color ct, cb;
+  };
+  std::vector<Band> bands;
+  std::vector<float> key{float(ow), float(oh), float(lw), float(lh)};
+  auto keep = [&key](const Color& c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); };
+  keep(clearColour);
   for (const SpriteRenderer* r : scene.findObjectsOfType<SpriteRenderer>()) {
     if (!r->enabled() || !r->material || r->material->kind != Material::Kind::Gradient) continue;
     const GameObject& o = r->gameObject();
-    float top = toScreen(o.transformPoint({0.0f, 0.5f, 0.0f})).y * scale + fy;
-    float bot = toScreen(o.transformPoint({0.0f, -0.5f, 0.0f})).y * scale + fy;
-    Color ct = times(r->material->getColor("_ColorTop"), r->color);
-    Color cb = times(r->material->getColor("_ColorBot"), r->color);
+    Band b{toScreen(o.transformPoint({0.0f, 0.5f, 0.0f})).y * scale + fy,
+           toScreen(o.transformPoint({0.0f, -0.5f, 0.0f})).y * scale + fy,
+           times(r->material->getColor("_ColorTop"), r->color),
+           times(r->material->getColor("_ColorBot"), r->color)};
+    key.insert(key.end(), {b.top, b.bot});
+    keep(b.ct);
+    keep(b.cb);
+    bands.push_back(b);
+  }
+  // The sky beyond the field changes only with the window, the camera or the colours: on a
+  // software target its rows are drawn once and then filled from what was drawn.
+  if (beyond.key == key && beyond.rowsKnown && fillBeyond()) return;
+  SDL_RenderSetLogicalSize(sdl, 0, 0);
+  for (const Band& band : bands) {
+    const float top = band.top, bot = band.bot;
     // Corners off the target are drawn badly by some renderers: keep every vertex on it.
     float h = float(oh);
     auto at = [&](float y) {
       float f = bot > top ? clamp01((y - top) / (bot - top)) : 0.0f;
-      return toSdl(Color::lerp(ct, cb, f));
+      return toSdl(Color::lerp(band.ct, band.cb, f));
     };
     float w = float(ow);
     float t = std::clamp(top, 0.0f, h);
@@ -816,6 +849,66 @@ void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
     SDL_RenderGeometry(sdl, nullptr, v, 8, index, 18);
   }
   SDL_RenderSetLogicalSize(sdl, lw, lh);
+  if (beyond.key != key) {
+    beyond.key = std::move(key);
+    beyond.rowsKnown = readBeyond();
+  }
+}
+
+// The part of the target the field covers for certain: whole pixels inside the viewport.
+Renderer::Impl::Inner Renderer::Impl::fieldInside(const OwnTarget& own) const {
+  SDL_Rect vp;
+  SDL_RenderGetViewport(sdl, &vp);
+  const int w = own.surface->w, h = own.surface->h;
+  const int x0 = std::clamp(int(std::ceil(own.offsetX)), 0, w);
+  const int y0 = std::clamp(int(std::ceil(own.offsetY)), 0, h);
+  return {x0, y0, std::clamp(int(std::floor(own.offsetX + float(vp.w) * own.scaleX)), x0, w),
+          std::clamp(int(std::floor(own.offsetY + float(vp.h) * own.scaleY)), y0, h)};
+}
+
+// Keeps the colour of each row of the sky as drawn beyond the field; false when a row of it
+// is not one colour, which rows filled with one could not show.
+bool Renderer::Impl::readBeyond() {
+  OwnTarget own;
+  if (!writableTarget(own)) return false;
+  const Inner in = fieldInside(own);
+  const int w = own.surface->w, h = own.surface->h;
+  beyond.rows.assign(size_t(h), 0);
+  bool same = true;
+  SDL_LockSurface(own.surface);
+  for (int y = 0; y < h && same; ++y) {
+    const uint32_t* row = own.target.pixels + ptrdiff_t(y) * own.target.pitch;
+    const bool whole = y < in.y0 || y >= in.y1;
+    const int from = whole || in.x0 > 0 ? 0 : in.x1;
+    if (from >= w) continue;
+    const uint32_t c = row[from];
+    for (int x = from; x < w && same; ++x)
+      if ((whole || x < in.x0 || x >= in.x1) && row[x] != c) same = false;
+    beyond.rows[size_t(y)] = c;
+  }
+  SDL_UnlockSurface(own.surface);
+  return same;
+}
+
+// The sky beyond the field from its kept rows; inside the field the field's own sky is drawn.
+bool Renderer::Impl::fillBeyond() {
+  OwnTarget own;
+  if (!writableTarget(own) || beyond.rows.size() != size_t(own.surface->h)) return false;
+  const Inner in = fieldInside(own);
+  const int w = own.surface->w;
+  SDL_LockSurface(own.surface);
+  for (int y = 0; y < own.surface->h; ++y) {
+    uint32_t* row = own.target.pixels + ptrdiff_t(y) * own.target.pitch;
+    const uint32_t c = beyond.rows[size_t(y)];
+    if (y < in.y0 || y >= in.y1) {
+      std::fill_n(row, w, c);
+      continue;
+    }
+    std::fill_n(row, in.x0, c);
+    std::fill_n(row + in.x1, w - in.x1, c);
+  }
+  SDL_UnlockSurface(own.surface);
+  return true;
 }
 
 void Renderer::Impl::drawLine(const LineRenderer& l) {
