@@ -167,6 +167,8 @@ std::string usageText() {
          "  --seed S             autoplay: seed of the random source, for repeatable runs\n"
          "  --battle-log FILE    autoplay: write one CSV row per battle to FILE\n"
          "  --font FILE          the TrueType font for all text\n"
+         "  --renderer NAME      the window's renderer: software or opengl (default: software\n"
+         "                       where OpenGL would draw on the CPU, else opengl)\n"
          "  --verbose            log debug lines too\n"
          "  --stats              at exit, print frame times, drawing's share, peak memory and the\n"
          "                       renderer used\n"
@@ -265,6 +267,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.battleLog = v;
+    } else if (a == "--renderer") {
+      if (!value(v)) return r;
+      if (v != "software" && v != "opengl") {
+        r.error = "--renderer needs 'software' or 'opengl', not '" + v + "'";
+        return r;
+      }
+      o.renderer = v;
     } else if (a == "--font") {
       if (!value(v)) return r;
       if (v.empty()) {
