@@ -156,11 +156,10 @@ struct Renderer::Impl {
   SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
   // The sky beyond the field as last drawn: what it was drawn from, and each output row's
-  // colour there when every row was one colour.
+  // colour.
   struct Beyond {
     std::vector<float> key;
     std::vector<uint32_t> rows;
-    bool rowsKnown = false;
   } beyond;
   Color clearColour;
   std::vector<int> indices;
@@ -606,8 +605,8 @@ struct Renderer::Impl {
     int x0, y0, x1, y1;
   };
   Inner fieldInside(const OwnTarget& own) const;
-  bool readBeyond();
-  bool fillBeyond();
+  bool readBeyond(OwnTarget& own);
+  bool fillBeyond(const OwnTarget& own);
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
@@ -826,10 +825,16 @@ void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
     keep(b.cb);
     bands.push_back(b);
   }
-  // The sky beyond the field changes only with the window, the camera or the colours: on a
-  // software target its rows are drawn once and then filled from what was drawn.
-  if (beyond.key == key && beyond.rowsKnown && fillBeyond()) return;
+  // On a software target the sky's rows are drawn down one column only and then filled
+  // across: each of the quads' triangles has two corners of one colour on a horizontal edge,
+  // so SDL gives every pixel of a row the same colour. The column is drawn again only when
+  // the window, the camera or the colours change.
+  OwnTarget own;
+  const bool fill = softwareTarget() && writableTarget(own);
+  if (fill && beyond.key == key && fillBeyond(own)) return;
   SDL_RenderSetLogicalSize(sdl, 0, 0);
+  const SDL_Rect column{0, 0, 1, oh};
+  if (fill) SDL_RenderSetClipRect(sdl, &column);
   for (const Band& band : bands) {
     const float top = band.top, bot = band.bot;
     // Corners off the target are drawn badly by some renderers: keep every vertex on it.
@@ -848,11 +853,11 @@ void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
     const int index[18] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7};
     SDL_RenderGeometry(sdl, nullptr, v, 8, index, 18);
   }
+  if (fill) SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetLogicalSize(sdl, lw, lh);
-  if (beyond.key != key) {
-    beyond.key = std::move(key);
-    beyond.rowsKnown = readBeyond();
-  }
+  if (!fill) return;
+  beyond.key = std::move(key);
+  if (!readBeyond(own) || !fillBeyond(own)) beyond.key.clear();
 }
 
 // The part of the target the field covers for certain: whole pixels inside the viewport.
@@ -866,34 +871,21 @@ Renderer::Impl::Inner Renderer::Impl::fieldInside(const OwnTarget& own) const {
           std::clamp(int(std::floor(own.offsetY + float(vp.h) * own.scaleY)), y0, h)};
 }
 
-// Keeps the colour of each row of the sky as drawn beyond the field; false when a row of it
-// is not one colour, which rows filled with one could not show.
-bool Renderer::Impl::readBeyond() {
-  OwnTarget own;
-  if (!writableTarget(own)) return false;
-  const Inner in = fieldInside(own);
-  const int w = own.surface->w, h = own.surface->h;
-  beyond.rows.assign(size_t(h), 0);
-  bool same = true;
+// Keeps the colour of each row of the sky, as drawn down the target's first column.
+bool Renderer::Impl::readBeyond(OwnTarget& own) {
+  if (!writableTarget(own)) return false;  // what SDL has queued lands first
+  const int h = own.surface->h;
+  beyond.rows.resize(size_t(h));
   SDL_LockSurface(own.surface);
-  for (int y = 0; y < h && same; ++y) {
-    const uint32_t* row = own.target.pixels + ptrdiff_t(y) * own.target.pitch;
-    const bool whole = y < in.y0 || y >= in.y1;
-    const int from = whole || in.x0 > 0 ? 0 : in.x1;
-    if (from >= w) continue;
-    const uint32_t c = row[from];
-    for (int x = from; x < w && same; ++x)
-      if ((whole || x < in.x0 || x >= in.x1) && row[x] != c) same = false;
-    beyond.rows[size_t(y)] = c;
-  }
+  for (int y = 0; y < h; ++y)
+    beyond.rows[size_t(y)] = own.target.pixels[ptrdiff_t(y) * own.target.pitch];
   SDL_UnlockSurface(own.surface);
-  return same;
+  return true;
 }
 
 // The sky beyond the field from its kept rows; inside the field the field's own sky is drawn.
-bool Renderer::Impl::fillBeyond() {
-  OwnTarget own;
-  if (!writableTarget(own) || beyond.rows.size() != size_t(own.surface->h)) return false;
+bool Renderer::Impl::fillBeyond(const OwnTarget& own) {
+  if (beyond.rows.size() != size_t(own.surface->h)) return false;
   const Inner in = fieldInside(own);
   const int w = own.surface->w;
   SDL_LockSurface(own.surface);
