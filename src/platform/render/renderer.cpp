@@ -661,34 +661,28 @@ void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
   camera = cam.viewPosition();
   ppu = screenH / std::max(1e-6f, cam.viewHeight());
   drawSkyBeyondField(scene);
-  struct Item {
-    int order;
-    const Component* c;
-  };
-  std::vector<Item> items;
-  for (const Component* c : scene.findObjectsOfType<Component>()) {
-    if (!c->enabled()) continue;
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(c))
-      items.push_back({s->sortingOrder, c});
-    else if (auto* l = dynamic_cast<const LineRenderer*>(c))
-      items.push_back({l->sortingOrder, c});
-    else if (auto* t = dynamic_cast<const TextMesh*>(c))
-      items.push_back({t->sortingOrder, c});
-    else if (auto* p = dynamic_cast<const ParticleSystem*>(c))
-      items.push_back({p->sortingOrder, c});
-  }
+  std::vector<const Drawable*> items;
+  for (const Drawable* d : scene.findObjectsOfType<Drawable>())
+    if (d->enabled()) items.push_back(d);
   // Creation order breaks ties: the scene lists components in the order they were made.
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& a, const Item& b) { return a.order < b.order; });
-  for (const Item& it : items) {
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c))
-      drawSprite(*s);
-    else if (auto* l = dynamic_cast<const LineRenderer*>(it.c))
-      drawLine(*l);
-    else if (auto* t = dynamic_cast<const TextMesh*>(it.c))
-      drawTextMesh(*t);
-    else if (auto* p = dynamic_cast<const ParticleSystem*>(it.c))
-      drawParticles(*p);
+  std::stable_sort(items.begin(), items.end(), [](const Drawable* a, const Drawable* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (const Drawable* d : items) {
+    switch (d->drawKind()) {
+      case Drawable::Kind::Sprite:
+        drawSprite(static_cast<const SpriteRenderer&>(*d));
+        break;
+      case Drawable::Kind::Line:
+        drawLine(static_cast<const LineRenderer&>(*d));
+        break;
+      case Drawable::Kind::Text:
+        drawTextMesh(static_cast<const TextMesh&>(*d));
+        break;
+      case Drawable::Kind::Particles:
+        drawParticles(static_cast<const ParticleSystem&>(*d));
+        break;
+    }
   }
 }
 
