@@ -92,16 +92,19 @@ void BM_HeaviestBattleSimulatedSecondSoftwareDrawnIn(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HeaviestBattleSimulatedSecond)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Drawing splits its copies over worker threads: the share is of real time.
 BENCHMARK(BM_HeaviestBattleSimulatedSecondSoftwareDrawn)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(3.0)
+    ->UseRealTime();
 BENCHMARK(BM_HeaviestBattleSimulatedSecondSoftwareDrawnIn)
     ->ArgNames({"w", "h"})
     ->Args({1080, 1920})
     ->Args({1920, 1080})
     ->Args({2560, 1440})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace nimbrel

@@ -13,6 +13,7 @@
 #include "platform/base/log.h"
 #include "platform/render/font.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/row_workers.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/turned_copy.h"
 #include "platform/scene/camera.h"
@@ -155,6 +156,11 @@ struct Renderer::Impl {
   bool software = false;  // SDL's software renderer: turned copies go through our own path
   SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
+  RowWorkers workers;
+  std::vector<TurnedCopy> queued;
+  std::vector<std::shared_ptr<const CopySource>> queuedSources;
+  PixelTarget queuedTarget;
+  SDL_Surface* queuedSurface = nullptr;
   // The sky beyond the field as last drawn: what it was drawn from, and each output row's
   // colour.
   struct Beyond {
@@ -319,6 +325,7 @@ struct Renderer::Impl {
     }
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
+    drawQueued();
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
   }
 
@@ -340,7 +347,7 @@ struct Renderer::Impl {
   // would start it at: the output position cut towards zero.
   void copyInPlace(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
     OwnTarget own;
-    if (!writableTarget(own)) return;
+    if (!writableTarget(own, true)) return;
     const SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
     const float x = own.offsetX + dst.x * own.scaleX, y = own.offsetY + dst.y * own.scaleY;
     if (!(std::fabs(x) < 1e6f && std::fabs(y) < 1e6f)) return;
@@ -350,9 +357,7 @@ struct Renderer::Impl {
     copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
     copy.x = float(int(x)), copy.y = float(int(y)), copy.w = float(part.w), copy.h = float(part.h);
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
-    SDL_LockSurface(own.surface);
-    drawTurnedCopy(own.target, copy);
-    SDL_UnlockSurface(own.surface);
+    queue(own, copy, t.pixels);
   }
 
   const CopySource* copySource(Cached& t) {
@@ -400,7 +405,7 @@ struct Renderer::Impl {
                   const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
     if (!copySource(t)) return;
     OwnTarget own;
-    if (!writableTarget(own)) return;  // a target texture: this renderer draws to none
+    if (!writableTarget(own, true)) return;  // a target texture: this renderer draws to none
     const float sx = own.scaleX, sy = own.scaleY, ox = own.offsetX, oy = own.offsetY;
     TurnedCopy copy;
     copy.source = &t.pixels->image;
@@ -411,12 +416,11 @@ struct Renderer::Impl {
     SDL_FPoint pivot = center ? *center : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
     copy.pivotX = copy.x + pivot.x * sx, copy.pivotY = copy.y + pivot.y * sy;
     copy.degrees = angle;
-    if (!src && shrinkable) useShrunk(t, copy);
+    std::shared_ptr<const CopySource> from = t.pixels;
+    if (!src && shrinkable) from = useShrunk(t, copy);
     copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
-    SDL_LockSurface(own.surface);
-    drawTurnedCopy(own.target, copy);
-    SDL_UnlockSurface(own.surface);
+    queue(own, copy, std::move(from));
   }
 
   // The software target's pixels, clipped to the viewport, and how screen units map to them.
@@ -425,10 +429,12 @@ struct Renderer::Impl {
     PixelTarget target;
     float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
   };
-  bool writableTarget(OwnTarget& own) {
+  // Anything but a queued copy draws what was queued first.
+  bool writableTarget(OwnTarget& own, bool forQueue = false) {
     SDL_Surface* surface = softwareTarget();
     if (!surface) return false;
-    SDL_RenderFlush(sdl);  // what was queued before lands first
+    if (!forQueue) drawQueued();
+    SDL_RenderFlush(sdl);  // what SDL has queued lands first
     SDL_RenderGetScale(sdl, &own.scaleX, &own.scaleY);
     SDL_Rect vp;
     SDL_RenderGetViewport(sdl, &vp);
@@ -443,6 +449,29 @@ struct Renderer::Impl {
                   std::min(surface->w, int(std::ceil(own.offsetX + float(vp.w) * own.scaleX))),
                   std::min(surface->h, int(std::ceil(own.offsetY + float(vp.h) * own.scaleY)))};
     return true;
+  }
+
+  // Our own copies wait until something else draws, or the frame ends, and then go together:
+  // split by rows over the workers. Each keeps its pixels alive until then.
+  void queue(const OwnTarget& own, const TurnedCopy& copy, std::shared_ptr<const CopySource> from) {
+    const PixelTarget& t = own.target;
+    const PixelTarget& q = queuedTarget;
+    if (!queued.empty() && (q.pixels != t.pixels || q.clipX0 != t.clipX0 || q.clipY0 != t.clipY0 ||
+                            q.clipX1 != t.clipX1 || q.clipY1 != t.clipY1 || q.pitch != t.pitch))
+      drawQueued();
+    queuedTarget = t;
+    queuedSurface = own.surface;
+    queued.push_back(copy);
+    queuedSources.push_back(std::move(from));
+  }
+
+  void drawQueued() {
+    if (queued.empty()) return;
+    SDL_LockSurface(queuedSurface);
+    drawTurnedCopies(queuedTarget, queued, workers);
+    SDL_UnlockSurface(queuedSurface);
+    queued.clear();
+    queuedSources.clear();
   }
 
   // An opaque sky on our own target: each row is one colour of the strip, written straight in,
@@ -478,10 +507,10 @@ struct Renderer::Impl {
   // glitters as it turns: such copies read a shrunk copy instead, from a ladder of sizes each
   // a quarter smaller than the last, made when first wanted, so that a size that changes a
   // little from frame to frame does not make a new one each time.
-  void useShrunk(Cached& t, TurnedCopy& copy) {
+  std::shared_ptr<const CopySource> useShrunk(Cached& t, TurnedCopy& copy) {
     float ratio = std::min(float(t.w) / copy.w, float(t.h) / copy.h);
     int step = int(std::floor(std::log(ratio) / std::log(1.25f)));
-    if (step <= 0) return;
+    if (step <= 0) return t.pixels;
     step = std::min(step, 16);
     if (t.small.size() <= size_t(step)) t.small.resize(size_t(step) + 1);
     auto& level = t.small[size_t(step)];
@@ -493,6 +522,7 @@ struct Renderer::Impl {
     copy.source = &level->image;
     copy.octagon = &level->octagon;
     copy.srcX = 0, copy.srcY = 0, copy.srcW = level->image.width, copy.srcH = level->image.height;
+    return level;
   }
 
   // The surface a software renderer draws into, when we may write it ourselves.
@@ -650,6 +680,7 @@ void Renderer::Impl::draw(const Scene& scene) {
   if (cam && cam->isActiveAndEnabled()) drawWorld(scene, *cam);
   drawCanvases(scene);
 
+  drawQueued();
   evict(sprites, frame, kSpriteKeepFrames);
   evict(flashes, frame, kSpriteKeepFrames);
   evict(texts, frame, kTextKeepFrames);
@@ -729,6 +760,7 @@ void Renderer::Impl::drawParticles(const ParticleSystem& ps) {
   if (vertices.empty()) return;
   SDL_SetTextureColorMod(t->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(t->texture, 255);
+  drawQueued();
   SDL_RenderGeometry(sdl, t->texture, vertices.data(), int(vertices.size()), indices.data(),
                      int(indices.size()));
 }
@@ -770,6 +802,7 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
   for (int i = 0; i < 4; ++i)
     v[i] = {toScreen(o.transformPoint(corners[i])), i < 2 ? top : bot, {}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
+  drawQueued();
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
 }
 
@@ -784,6 +817,7 @@ void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top,
   int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
   const Sky* sky = skyStrip(&r, top, bot, rows);
   if (!sky || (top.a == 255 && bot.a == 255 && fillSky(*sky, dst))) return;
+  drawQueued();
   SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
 }
 
@@ -923,6 +957,7 @@ void Renderer::Impl::drawLine(const LineRenderer& l) {
                      {{b.x + nx, b.y + ny}, cb, {}},
                      {{b.x - nx, b.y - ny}, cb, {}}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
+  drawQueued();
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
 }
 
@@ -973,6 +1008,7 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, f
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
     dst.w *= fill;
+    drawQueued();
     if (coversScreen(dst)) return fillOutput();
     SDL_RenderFillRectF(sdl, &dst);
     return;

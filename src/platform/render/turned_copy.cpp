@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/row_workers.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -310,6 +312,70 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
     drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
             plain ? nullptr : &tint);
   }
+}
+
+namespace {
+
+// The rows a copy may touch, from the distance of its corners to the pivot: no trigonometry,
+// and never fewer rows than the copy covers. False when it is not drawn at all.
+bool rowsOf(const TurnedCopy& c, int& y0, int& y1, int& width) {
+  auto sane = [](float v) { return std::fabs(v) < 1e6f; };
+  if (!c.source || c.srcW <= 0 || c.srcH <= 0 || !(c.w >= 1e-3f) || !(c.h >= 1e-3f) || !sane(c.x) ||
+      !sane(c.y) || !sane(c.w) || !sane(c.h) || !sane(c.pivotX) || !sane(c.pivotY))
+    return false;
+  const float dx = std::max(std::fabs(c.x - c.pivotX), std::fabs(c.x + c.w - c.pivotX));
+  const float dy = std::max(std::fabs(c.y - c.pivotY), std::fabs(c.y + c.h - c.pivotY));
+  const float r = c.degrees == 0.0f ? dy : std::sqrt(dx * dx + dy * dy);
+  y0 = int(std::floor(c.pivotY - r)) - 1;
+  y1 = int(std::ceil(c.pivotY + r)) + 1;
+  width = int(c.degrees == 0.0f ? c.w : 2.0f * r) + 1;
+  return true;
+}
+
+}  // namespace
+
+void drawTurnedCopies(const PixelTarget& t, const std::vector<TurnedCopy>& copies,
+                      RowWorkers& workers) {
+  const int parts = workers.parts(), rows = t.clipY1 - t.clipY0;
+  if (parts == 1 || copies.size() < 2 || rows < 2 * parts) {
+    for (const TurnedCopy& c : copies) drawTurnedCopy(t, c);
+    return;
+  }
+  // The pixels each row may visit, and a little for each copy's rows besides.
+  struct Rows {
+    int y0, y1;
+  };
+  std::vector<Rows> reach(copies.size(), Rows{0, 0});
+  std::vector<int64_t> work(size_t(rows) + 1, 0);
+  for (size_t i = 0; i < copies.size(); ++i) {
+    int y0 = 0, y1 = 0, width = 0;
+    if (!rowsOf(copies[i], y0, y1, width)) continue;
+    y0 = std::max(y0, t.clipY0), y1 = std::min(y1, t.clipY1);
+    if (y0 >= y1) continue;
+    reach[i] = {y0, y1};
+    const int64_t w = std::min(width, t.clipX1 - t.clipX0) + 16;
+    work[size_t(y0 - t.clipY0)] += w;
+    work[size_t(y1 - t.clipY0)] -= w;
+  }
+  int64_t total = 0, running = 0;
+  for (int y = 0; y < rows; ++y) total += (running += work[size_t(y)]);
+  // Each part's first row: where the work done so far passes its share.
+  std::vector<int> from(size_t(parts) + 1, t.clipY1);
+  from[0] = t.clipY0;
+  running = 0;
+  int64_t done = 0;
+  int part = 1;
+  for (int y = 0; y < rows && part < parts; ++y) {
+    done += (running += work[size_t(y)]);
+    while (part < parts && done * parts >= total * part) from[size_t(part++)] = t.clipY0 + y + 1;
+  }
+  workers.run([&](int p) {
+    PixelTarget band = t;
+    band.clipY0 = from[size_t(p)], band.clipY1 = from[size_t(p) + 1];
+    if (band.clipY0 >= band.clipY1) return;
+    for (size_t i = 0; i < copies.size(); ++i)
+      if (reach[i].y0 < band.clipY1 && reach[i].y1 > band.clipY0) drawTurnedCopy(band, copies[i]);
+  });
 }
 
 }  // namespace nimbrel::platform
