@@ -316,6 +316,8 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
 
 namespace {
 
+constexpr int64_t kLeastSplitWork = 30000;
+
 // The rows a copy may touch, from the distance of its corners to the pivot: no trigonometry,
 // and never fewer rows than the copy covers. False when it is not drawn at all.
 bool rowsOf(const TurnedCopy& c, int& y0, int& y1, int& width) {
@@ -359,6 +361,11 @@ void drawTurnedCopies(const PixelTarget& t, const std::vector<TurnedCopy>& copie
   }
   int64_t total = 0, running = 0;
   for (int y = 0; y < rows; ++y) total += (running += work[size_t(y)]);
+  // Waking the workers costs about as much as drawing this many pixels.
+  if (total < kLeastSplitWork) {
+    for (const TurnedCopy& c : copies) drawTurnedCopy(t, c);
+    return;
+  }
   // Each part's first row: where the work done so far passes its share.
   std::vector<int> from(size_t(parts) + 1, t.clipY1);
   from[0] = t.clipY0;
