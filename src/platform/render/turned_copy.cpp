@@ -208,6 +208,58 @@ constexpr float kAxisV[4] = {0.0f, 1.0f, 1.0f, -1.0f};
 // How far outside its octagon a pixel may sample and still be drawn, in texels: more than the
 // float and fixed point positions of one pixel can ever differ by.
 constexpr float kOctagonSlack = 0.25f;
+// How much wider than exact the octagon's bounds on a row are, in pixels: far more than the
+// rounding of the row-by-row bounds they replace, so no pixel those drew is left out.
+constexpr double kRowMargin = 0.01;
+
+// Whole pixels at or above x, and below x plus one, held to a row's range: anything below -2
+// or beyond any row acts the same.
+inline int ceilWithin(double x) {
+  x = std::clamp(x, -2.0, 16777216.0);
+  const int i = int(x);
+  return i + int(double(i) < x);
+}
+inline int floorWithin(double x) {
+  x = std::clamp(x, -2.0, 16777216.0);
+  const int i = int(x);
+  return i - int(double(i) > x);
+}
+
+// One of the octagon's bounds on the rows of a copy: the pixels i of row y whose measure
+// start + y * down + i * step lies in [0, span), as two lines down the rows.
+struct OctagonRows {
+  bool flat = false;    // no step along a row: each row is all in or all out
+  bool rising = false;  // the measure grows along a row
+  double start = 0.0, down = 0.0, span = 0.0;
+  double a0 = 0.0, b0 = 0.0, along = 0.0;  // where the measure is 0 and span: a0 + y * along
+
+  static OctagonRows of(double start, double down, double step, double span) {
+    OctagonRows r;
+    r.start = start, r.down = down, r.span = span;
+    if (step == 0.0) {
+      r.flat = true;
+      return r;
+    }
+    r.rising = step > 0.0;
+    r.a0 = -start / step, r.b0 = (span - start) / step, r.along = -down / step;
+    return r;
+  }
+  void keep(double y, float& lo, float& hi) const {
+    if (flat) {
+      const double m = start + y * down;
+      if (m < -kRowMargin || m >= span + kRowMargin) hi = lo;
+      return;
+    }
+    const double a = a0 + y * along, b = b0 + y * along;
+    if (rising) {
+      lo = std::max(lo, float(ceilWithin(a - kRowMargin)));
+      hi = std::min(hi, float(ceilWithin(b + kRowMargin)));
+    } else {
+      lo = std::max(lo, float(floorWithin(b - kRowMargin) + 1));
+      hi = std::min(hi, float(floorWithin(a + kRowMargin) + 1));
+    }
+  }
+};
 
 }  // namespace
 
@@ -284,14 +336,32 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
       c.octagon && c.srcX == 0 && c.srcY == 0 && c.srcW == img->width && c.srcH == img->height
           ? c.octagon
           : nullptr;
-  float octFrom[4] = {}, octSpan[4] = {}, octStep[4] = {}, octInverse[4] = {};
+  // The octagon only spares the pixels whose texels are clear, so its bounds may be a little
+  // wide: each is a line down the rows, worked out once for the copy, in double precision and
+  // widened by kRowMargin, instead of clipped row by row.
+  OctagonRows octRows[4];
+  int octCount = 0;
   if (oct) {
+    // The source position at the first pixel of row y, as each row works it out below.
+    const double u00 = (double(c.pivotX) + (double(s.x0) + 0.5 - double(c.pivotX)) * cs +
+                        (0.5 - double(c.pivotY)) * sn - double(c.x)) *
+                       ku;
+    const double v00 = (double(c.pivotY) - (double(s.x0) + 0.5 - double(c.pivotX)) * sn +
+                        (0.5 - double(c.pivotY)) * cs - double(c.y)) *
+                       kv;
+    const double uDown = double(sn) * ku, vDown = double(cs) * kv;
+    const double uAt0 = c.flipX ? double(c.srcW) - u00 : u00,
+                 vAt0 = c.flipY ? double(c.srcH) - v00 : v00;
+    const double uStep = c.flipX ? -uDown : uDown, vStep = c.flipY ? -vDown : vDown;
     for (int d = 0; d < 4; ++d) {
       if (!(oct->lo[d] <= oct->hi[d])) return;  // nothing in it to draw
-      octFrom[d] = oct->lo[d] - kOctagonSlack;
-      octSpan[d] = oct->hi[d] - oct->lo[d] + 2.0f * kOctagonSlack;
-      octStep[d] = kAxisU[d] * du + kAxisV[d] * dv;
-      octInverse[d] = octStep[d] != 0.0f ? 1.0f / octStep[d] : 0.0f;
+      const double from = double(oct->lo[d]) - kOctagonSlack;
+      const double span = double(oct->hi[d]) - double(oct->lo[d]) + 2.0 * kOctagonSlack;
+      const double step = double(kAxisU[d]) * double(du) + double(kAxisV[d]) * double(dv);
+      // The measure at the row's first pixel: start + y * down.
+      const double start = kAxisU[d] * uAt0 + kAxisV[d] * vAt0 - from;
+      const double down = kAxisU[d] * uStep + kAxisV[d] * vStep;
+      octRows[octCount++] = OctagonRows::of(start, down, step, span);
     }
   }
   for (int y = s.y0; y < s.y1; ++y) {
@@ -304,10 +374,7 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
     float lo = 0.0f, hi = float(s.x1 - s.x0);
     keepInside(u0, du, invDu, float(c.srcW), lo, hi);
     keepInside(v0, dv, invDv, float(c.srcH), lo, hi);
-    if (oct)
-      for (int d = 0; d < 4; ++d)
-        keepInside(kAxisU[d] * u0 + kAxisV[d] * v0 - octFrom[d], octStep[d], octInverse[d],
-                   octSpan[d], lo, hi);
+    for (int d = 0; d < octCount; ++d) octRows[d].keep(double(y), lo, hi);
     if (lo >= hi) continue;
     drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
             plain ? nullptr : &tint);
