@@ -283,7 +283,11 @@ struct SdlBackend::Impl {
       return;
     }
     const std::string gl = isGlRenderer(sdl) ? glRendererName() : "";
-    if (options.renderer.empty() && isSoftwareGl(gl)) {
+    bool mayLeave = options.renderer.empty();
+#ifdef __EMSCRIPTEN__
+    mayLeave = false;  // a page has WebGL or nothing, whatever draws it
+#endif
+    if (mayLeave && isSoftwareGl(gl)) {
       SDL_DestroyRenderer(sdl);
       sdl = nullptr;
       choice = {true, "OpenGL's driver is " + gl + ", which draws on the CPU"};
