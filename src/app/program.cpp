@@ -44,6 +44,7 @@ platform::RunOptions runOptions(const Options& o) {
   r.width = o.width;
   r.height = o.height;
   r.fullscreen = o.fullscreen;
+  r.renderer = o.renderer;
   if (o.screenshot) {
     r.screenshotPath = *o.screenshot;
     r.screenshotFrame = o.frames;
