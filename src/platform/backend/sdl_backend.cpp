@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <glob.h>
 #endif
 
+#include "platform/backend/main_loop.h"
 #include "platform/base/log.h"
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
@@ -453,10 +455,17 @@ bool SdlBackend::isOpen() const {
 
 int SdlBackend::run(Scene& scene, const RunOptions& options) {
   open(scene, options);
-  while (step(scene)) {
-  }
-  close();
-  return exitCode();
+  auto code = std::make_shared<int>(0);
+  loop(scene, [code](int c) { *code = c; });
+  return *code;
+}
+
+void SdlBackend::loop(Scene& scene, std::function<void(int exitCode)> done) {
+  runMainLoop([this, &scene] { return step(scene); },
+              [this, done = std::move(done)] {
+                close();
+                done(exitCode());
+              });
 }
 
 Image SdlBackend::capture(Scene& scene) {

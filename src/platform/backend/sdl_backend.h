@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,8 +91,14 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   /// Opens the window, runs frames until it is closed (or options.frames are done), closes.
-  /// Returns 0, or 1 when the screenshot asked for was not saved.
+  /// Returns 0, or 1 when the screenshot asked for was not saved. Only a desktop waits for
+  /// the frames; a browser's come after it returns (see loop()).
   int run(Scene& scene, const RunOptions& options) override;
+  /// The window's one frame loop, on a window already open on scene: frames until the run is
+  /// over, then closes and tells done the exit code. A desktop loops here; a browser's frames
+  /// come after this returns, so the scene and this backend must be owned by whatever done
+  /// holds.
+  void loop(Scene& scene, std::function<void(int exitCode)> done);
 
   /// Opens the window and its renderer. Throws std::runtime_error, naming --headless, when
   /// there is no display, and naming the paths searched when there is no font.
