@@ -42,8 +42,11 @@ void progressBar(GameObject* canvas) {
     badge->gameObject().addComponent<BadgeFitter>();
     label(&badge->gameObject(), "Level", Place::fill(), i == 0 ? "1" : "2", 50.0f);
   }
-  image(canvas, "MoneyPlate", Place::at({0.5f, 1.0f}, 60.0f, -160.0f, 420.0f, 100.0f),
-        PanelKind::Dark, Color{1, 1, 1, 0.95f});
+  // The panel face is glassy: a solid base inside its rounded edge keeps enemies out of sight.
+  image(canvas, "MoneyBase", Place::at({0.5f, 1.0f}, 0.0f, -168.0f, 310.0f, 84.0f), nullptr,
+        Color::rgba8(14, 14, 36));
+  image(canvas, "MoneyPlate", Place::at({0.5f, 1.0f}, 0.0f, -160.0f, 330.0f, 100.0f),
+        PanelKind::Dark);
   pb->moneyField =
       label(canvas, "BattleMoney",
             Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 1.0f}, {-50.0f, -175.0f}, {420.0f, 70.0f}},

@@ -171,7 +171,7 @@ void cardView(Card* card, const CardLook& look, float x) {
   face->unitField =
       label(o, "Unit", Place::at({0.5f, 1.0f}, 0.0f, -226.0f, 300.0f, 36.0f), "", 27.0f, kPale);
   face->gainField = label(o, "Gain", Place::at({0.5f, 1.0f}, 0.0f, -266.0f, 304.0f, 44.0f), "",
-                          30.0f, Color::rgba8(130, 255, 160));
+                          26.0f, Color::rgba8(130, 255, 160));
   // Made before the price box, so that the price draws over the dimmed card and reads at a
   // glance; the blocker still takes every touch on the card, the price box takes none.
   card->blocker = &blocker(o, "Blocker", Color{0.05f, 0.05f, 0.12f, 0.55f})->gameObject();
