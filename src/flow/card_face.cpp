@@ -10,9 +10,6 @@ namespace nimbrel {
 
 namespace {
 
-// The ship takes a new look every this many levels, up to its last skin.
-constexpr int32_t kLevelsPerLook = 5;
-
 std::string amount(int64_t v, CardFace::Kind kind) {
   // The ship card shows plain digits; the others letter notation, as their values do.
   if (kind == CardFace::Kind::Ship) return std::to_string(v);
@@ -52,7 +49,7 @@ std::string valueGain(const Card& card, const char* unit, CardFace::Kind kind) {
 std::string shipGain(int32_t level) {
   const int64_t hp = Vantor::hpAt(level + 1) - Vantor::hpAt(level);
   std::string text = plus(std::to_string(hp), "hp");
-  const int32_t look = (level / kLevelsPerLook + 1) * kLevelsPerLook;
+  const int32_t look = (level / Vantor::LEVELS_PER_SKIN + 1) * Vantor::LEVELS_PER_SKIN;
   if (look <= Vantor::MAX_SKIN_LVL) {
     text += ", look at ";
     text += std::to_string(look);

@@ -7,6 +7,7 @@
 #include "flow/gameover_controller.h"
 #include "flow/rate_us_controller.h"
 #include "flow/revive_controller.h"
+#include "flow/settings_controller.h"
 #include "flow_world.h"
 #include "hero/progress_bar.h"
 
@@ -60,15 +61,19 @@ TEST(ReplacedPanel, AVictoryCollectsAtOnce) {
   EXPECT_EQ(countOf<GameoverController>(w), 0);
 }
 
-// The rate-us panel opens as the hub comes back from the game-over panel, and from the
-// settings' RATE US: its LATER lies where those controls were.
+// The rate-us panel opens over the settings' RATE US (and as the hub comes back from the
+// game-over panel): its LATER lies where those controls were.
 TEST(ReplacedPanel, RateUsIgnoresATapAtOnceAndTakesOneLater) {
   GameWorld w;
-  launchAt(w, 4);
-  ASSERT_TRUE(w.until([&] { return countOf<RateUsController>(w) == 1; }, 2.0f));
+  w.start();
+  w.waitForInput();
+  w.tap(*w.find("Settings"));
+  w.seconds(0.5f);
+  tapOn<SettingsController>(w, "RateUs");
+  ASSERT_EQ(countOf<RateUsController>(w), 1);
   tapOn<RateUsController>(w, "Later");
   w.frames(1);
-  EXPECT_EQ(countOf<RateUsController>(w), 1);
+  EXPECT_EQ(countOf<RateUsController>(w), 1) << "a second tap on RATE US declines nothing";
   w.seconds(0.6f);
   tapOn<RateUsController>(w, "Later");
   w.frames(1);
