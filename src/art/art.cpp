@@ -58,6 +58,7 @@ std::vector<Single> singles(Art& a) {
           {&a.pause, "icon_pause"},
           {&a.boost, "icon_boost"},
           {&a.play, "icon_play"},
+          {&a.upgrade, "icon_upgrade"},
           {&a.close, "icon_close"},
           {&a.star, "icon_star"},
           {&a.mail, "icon_mail"},
@@ -112,6 +113,7 @@ std::vector<platform::SpritePtr> makeSingles() {
   a.pause = c::pauseIcon();
   a.boost = c::boostIcon();
   a.play = c::playIcon();
+  a.upgrade = c::upgradeIcon();
   a.close = c::closeIcon();
   a.star = c::starIcon();
   a.mail = c::mailIcon();

@@ -21,7 +21,8 @@ struct Art {
   std::array<std::vector<platform::SpritePtr>, 7> enemySheets;
   platform::SpritePtr white, dot, spark, smoke, coin, explosion, spawnMarker, bonusMarker,
       laserImpact, upgradeRing, colorBurst, formBurst, cardSparkle, orb;
-  platform::SpritePtr coinIcon, energyIcon, gear, pause, boost, play, close, star, mail, hand;
+  platform::SpritePtr coinIcon, energyIcon, gear, pause, boost, play, upgrade, close, star, mail,
+      hand;
   std::array<platform::SpritePtr, 2> musicIcons, soundIcons, vibrateIcons;  // off, on
   platform::SpritePtr barBack, barFill, hpFill;
   std::vector<platform::AudioClipPtr> sounds;  // 19, by sound type

@@ -148,6 +148,17 @@ platform::SpritePtr playIcon() {
   return finish(c, "play");
 }
 
+platform::SpritePtr upgradeIcon() {
+  Canvas c = iconCanvas();
+  Shape badge = circle({0, 0}, 0.84f);
+  c.glow(badge, 0.1f, withAlpha(rgb(0x60ff90), 0.4f));
+  colouredGlyph(c, badge, rgb(0x2fbf5a));
+  Shape arrow = unite(rounded(polygon({{0, 0.6f}, {0.48f, 0.06f}, {-0.48f, 0.06f}}), 0.05f),
+                      roundedRect({0, -0.2f}, {0.17f, 0.36f}, 0.04f));
+  glyph(c, arrow);
+  return finish(c, "upgrade");
+}
+
 platform::SpritePtr closeIcon() {
   Canvas c = iconCanvas();
   glyph(c, unite(segment({-0.5f, 0.5f}, {0.5f, -0.5f}, 0.24f),

@@ -19,6 +19,8 @@ platform::SpritePtr pauseIcon();
 /// A double chevron pointing up.
 platform::SpritePtr boostIcon();
 platform::SpritePtr playIcon();
+/// A green badge with a white arrow pointing up: this can be bought.
+platform::SpritePtr upgradeIcon();
 platform::SpritePtr closeIcon();
 /// The "off" looks carry a red slash.
 platform::SpritePtr musicIcon(bool on);

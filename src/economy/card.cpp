@@ -70,6 +70,10 @@ void Card::calcValue() {
   value = toInt64Saturated(NearestFlooringSystem::Floor(static_cast<double>(value)));
 }
 
+int64_t Card::valueAt(int32_t atLevel) const {
+  return toInt64Saturated(NearestFlooringSystem::Floor(static_cast<double>(rawValueAt(atLevel))));
+}
+
 void Card::refreshValues() {
   if (level < MAX_LEVEL && priceField)
     priceField->setText(LetterNotationSystem::FormatNumber(static_cast<double>(price),

@@ -61,12 +61,16 @@ class Card : public platform::Component {
   void calcPrice();
   /// Floors value; each kind computes its raw value first and then calls this.
   virtual void calcValue();
+  /// What calcValue() gives at atLevel, leaving the card as it is: what a purchase would bring.
+  int64_t valueAt(int32_t atLevel) const;
   /// Writes the value and price labels.
   virtual void refreshValues();
   void saveValues();
 
  protected:
   std::string levelKey() const;
+  /// The kind's formula before flooring; the base has none and keeps the current value.
+  virtual int64_t rawValueAt(int32_t /*atLevel*/) const { return value; }
 };
 
 }  // namespace nimbrel

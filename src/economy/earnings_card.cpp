@@ -13,11 +13,15 @@ EarningsCard::EarningsCard() {
 }
 
 void EarningsCard::calcValue() {
-  const double raw =
-      (std::pow(valueCoeff, 0.3 * static_cast<double>(int64_t{level} + 300)) + 5000.0) * 1.05 /
-      400.0;
-  value = addSaturated(toInt64Saturated(raw), int64_t{level});
+  value = rawValueAt(level);
   Card::calcValue();
+}
+
+int64_t EarningsCard::rawValueAt(int32_t atLevel) const {
+  const double raw =
+      (std::pow(valueCoeff, 0.3 * static_cast<double>(int64_t{atLevel} + 300)) + 5000.0) * 1.05 /
+      400.0;
+  return addSaturated(toInt64Saturated(raw), int64_t{atLevel});
 }
 
 }  // namespace nimbrel

@@ -10,6 +10,9 @@ class EarningsCard : public Card {
   /// Starts with the settings of its kind; the layout may change them.
   EarningsCard();
   void calcValue() override;
+
+ protected:
+  int64_t rawValueAt(int32_t atLevel) const override;
 };
 
 }  // namespace nimbrel

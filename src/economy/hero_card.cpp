@@ -15,8 +15,12 @@ HeroCard::HeroCard() {
 }
 
 void HeroCard::calcValue() {
-  value = addSaturated(toInt64Saturated(valueCoeff), int64_t{level} - 1);
+  value = rawValueAt(level);
   Card::calcValue();
+}
+
+int64_t HeroCard::rawValueAt(int32_t atLevel) const {
+  return addSaturated(toInt64Saturated(valueCoeff), int64_t{atLevel} - 1);
 }
 
 void HeroCard::refreshValues() {

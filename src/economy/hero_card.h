@@ -11,6 +11,9 @@ class HeroCard : public Card {
   HeroCard();
   void calcValue() override;
   void refreshValues() override;
+
+ protected:
+  int64_t rawValueAt(int32_t atLevel) const override;
 };
 
 }  // namespace nimbrel

@@ -12,10 +12,14 @@ OrbCard::OrbCard() {
 }
 
 void OrbCard::calcValue() {
-  const double r =
-      (std::pow(1.11241, 0.3 * static_cast<double>(int64_t{level} + 79)) + 12.0) * 1.05;
-  value = toInt64Saturated(std::nearbyint(r) / 5.0);
+  value = rawValueAt(level);
   Card::calcValue();
+}
+
+int64_t OrbCard::rawValueAt(int32_t atLevel) const {
+  const double r =
+      (std::pow(1.11241, 0.3 * static_cast<double>(int64_t{atLevel} + 79)) + 12.0) * 1.05;
+  return toInt64Saturated(std::nearbyint(r) / 5.0);
 }
 
 }  // namespace nimbrel

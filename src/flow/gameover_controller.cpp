@@ -10,6 +10,7 @@
 #include "hero/progress_bar.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel {
 
@@ -43,6 +44,21 @@ void GameoverController::onCollectX(int32_t x) {
   if (Money::I) Money::I->add(multiplySaturated(ProgressBar::levelMoney, int64_t(x) - 1), false);
   CollectionEffect::create(kCoinStart, getEndPos(), 1.0f, (x / 2) * 30, (x / 2) * 40, 1.0f, 1.4f);
   close();
+}
+
+void GameoverController::holdControls(float seconds) {
+  setControls(false);
+  startRoutine(releaseControls(seconds));
+}
+
+// Real time: the battle under the overlay is paused.
+platform::Routine GameoverController::releaseControls(float seconds) {
+  co_await platform::WaitRealSeconds{seconds};
+  setControls(true);
+}
+
+void GameoverController::setControls(bool on) {
+  for (auto* b : gameObject().getComponentsInChildren<platform::Button>(true)) b->interactable = on;
 }
 
 void GameoverController::close() {

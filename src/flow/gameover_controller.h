@@ -5,6 +5,7 @@
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "platform/scene/routine.h"
 #include "platform/scene/ui.h"
 
 namespace nimbrel {
@@ -23,6 +24,13 @@ class GameoverController : public platform::Component {
   void onCollectX(int32_t x);
   platform::Vec3 getEndPos() const;
   void close();
+  /// Its controls take no tap for that many real seconds from now: it has just taken the place
+  /// of a panel whose control sat where COLLECT is.
+  void holdControls(float seconds);
+
+ private:
+  platform::Routine releaseControls(float seconds);
+  void setControls(bool on);
 };
 
 }  // namespace nimbrel

@@ -5,7 +5,9 @@
 
 #include "audio/audio_controller.h"
 #include "flow/game_controller.h"
+#include "flow/gameover_controller.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 
 namespace nimbrel {
@@ -30,6 +32,9 @@ platform::Routine ReviveController::countdown() {
   while (true) {
     if (!first && time <= 0.0f) {
       if (GameController::I) GameController::I->gameover(false);
+      // COLLECT comes up where REVIVE was: a tap meant for REVIVE must not collect unseen.
+      for (auto* g : scene().findObjectsOfType<GameoverController>())
+        g->holdControls(REPLACED_HOLD_SECONDS);
       gameObject().destroy();
       co_return;
     }

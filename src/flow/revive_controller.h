@@ -12,6 +12,9 @@ class ReviveController : public platform::Component {
  public:
   platform::Ref<platform::UIText> timeField;
   platform::Ref<platform::UIImage> cdBar;
+  /// How long the game-over panel that follows the countdown ignores taps: long enough to see
+  /// that the panel changed, short enough not to be felt as a wait.
+  static constexpr float REPLACED_HOLD_SECONDS = 0.5f;
 
   void onRevive();
   void awake() override;

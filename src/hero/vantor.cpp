@@ -34,7 +34,7 @@ constexpr size_t kShipChild = 2;
 
 // Looks: a new ship skin every kLevelsPerSkin levels up to the last one, a new form every
 // kLevelsPerForm levels.
-constexpr int32_t kLevelsPerSkin = 5;
+constexpr int32_t kLevelsPerSkin = Vantor::LEVELS_PER_SKIN;
 constexpr int32_t kLevelsPerForm = 25;
 constexpr int32_t kLastSkinIndex = Vantor::MAX_SKIN_LVL / kLevelsPerSkin;
 constexpr int32_t kBulletSkins = 5;

@@ -20,6 +20,8 @@ namespace nimbrel {
 class Vantor : public Entity {
  public:
   static constexpr int32_t MAX_SKIN_LVL = 195;
+  /// A new ship skin every this many levels, up to MAX_SKIN_LVL.
+  static constexpr int32_t LEVELS_PER_SKIN = 5;
   inline static const std::string KITE_NAME = "Kite";
 
   inline static platform::Ref<Vantor> I;

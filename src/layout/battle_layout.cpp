@@ -3,6 +3,7 @@
 #include "art/art.h"
 #include "battle/clickable_area.h"
 #include "flow/game_controller.h"
+#include "flow/hit_point_labels.h"
 #include "hero/progress_bar.h"
 #include "hero/vantor.h"
 #include "layout/layout_parts.h"
@@ -25,9 +26,11 @@ void progressBar(GameObject* canvas) {
       element(canvas, "ProgressBar",
               Place::at({0.5f, 1.0f}, 0.0f, -70.0f, float(ProgressBar::BAR_WIDTH), 90.0f));
   auto* pb = bar->addComponent<ProgressBar>();
+  // Opaque, like every plate of the battle's heads-up display: an enemy passing under it must
+  // not show through the numbers.
   image(bar, "Track",
         Place{{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-40.0f, 44.0f}}, a.barBack,
-        Color::rgba8(30, 30, 80, 220));
+        Color::rgba8(30, 30, 80));
   auto* fill = image(bar, "Fill", Place::at({0.0f, 0.5f}, 80.0f, 0.0f, 0.0f, 30.0f), a.barFill,
                      Color::rgba8(255, 200, 70));
   pb->progress = fill->getComponent<platform::RectTransform>();
@@ -39,6 +42,11 @@ void progressBar(GameObject* canvas) {
     badge->gameObject().addComponent<BadgeFitter>();
     label(&badge->gameObject(), "Level", Place::fill(), i == 0 ? "1" : "2", 50.0f);
   }
+  // The panel face is glassy: a solid base inside its rounded edge keeps enemies out of sight.
+  image(canvas, "MoneyBase", Place::at({0.5f, 1.0f}, 0.0f, -168.0f, 310.0f, 84.0f), nullptr,
+        Color::rgba8(14, 14, 36));
+  image(canvas, "MoneyPlate", Place::at({0.5f, 1.0f}, 0.0f, -160.0f, 330.0f, 100.0f),
+        PanelKind::Dark);
   pb->moneyField =
       label(canvas, "BattleMoney",
             Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 1.0f}, {-50.0f, -175.0f}, {420.0f, 70.0f}},
@@ -51,6 +59,7 @@ void buildBattle(platform::Scene& scene, SceneRoots& roots) {
   const Art& a = art();
   GameObject* battle = canvas(scene, "GameCanvas", kBattleOrder);
   addFadeAnimation(*battle, 1, 2);
+  battle->addComponent<HitPointLabels>();
   // The play area comes first so that every control drawn over it gets its touches.
   auto* area = image(battle, "PlayArea", Place::fill(), nullptr, Color{0, 0, 0, 0}, true);
   area->gameObject().addComponent<ClickableArea>();
@@ -80,7 +89,7 @@ void buildBattle(platform::Scene& scene, SceneRoots& roots) {
 
   GameObject* hp =
       element(battle, "HitPoints", Place::at({0.5f, 0.0f}, 0.0f, 200.0f, 520.0f, 40.0f));
-  image(hp, "Back", Place::fill(-6.0f), a.barBack, Color::rgba8(30, 30, 80, 220));
+  image(hp, "Back", Place::fill(-6.0f), a.barBack, Color::rgba8(30, 30, 80));
   auto* hpFill = image(hp, "Bar", Place::at({0.0f, 0.5f}, 0.0f, 0.0f, 520.0f, 25.0f), a.hpFill,
                        Color::rgba8(90, 230, 120));
   if (Vantor::I) Vantor::I->healthBar = hpFill->getComponent<platform::RectTransform>();

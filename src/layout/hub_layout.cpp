@@ -19,7 +19,9 @@
 #include "economy/money.h"
 #include "economy/orb_card.h"
 #include "flow/app.h"
+#include "flow/card_face.h"
 #include "flow/coin_target.h"
+#include "flow/energy_wait.h"
 #include "hero/orb.h"
 #include "hero/vantor.h"
 #include "layout/layout_parts.h"
@@ -56,8 +58,9 @@ void countMoneyUp(UIText* field) {
   };
 }
 
-// Pressing Play without the energy for it shakes the energy counter and flashes it red.
-platform::Animator* refusal(UIText* field, platform::UIImage* icon) {
+// Pressing Play without the energy for it shakes the energy counter, flashes it red and says
+// when the next unit comes.
+platform::Animator* refusal(UIText* field, platform::UIImage* icon, EnergyWait* wait) {
   GameObject* o = &field->gameObject();
   auto* nudge = o->addComponent<Nudge>();
   nudge->targets = {field->getComponent<platform::RectTransform>(),
@@ -65,13 +68,27 @@ platform::Animator* refusal(UIText* field, platform::UIImage* icon) {
   nudge->text = field;
   auto* animator = o->addComponent<platform::Animator>();
   Ref<Nudge> self(nudge);
-  animator->onChange = [self](platform::Animator&, const std::string& name) {
-    if (self && name == "Refuse") self->start();
+  Ref<EnergyWait> waitRef(wait);
+  animator->onChange = [self, waitRef](platform::Animator&, const std::string& name) {
+    if (name != "Refuse") return;
+    if (self) self->start();
+    if (waitRef) waitRef->show();
   };
   return animator;
 }
 
-void topBar(GameObject* canvas, Money* money, Energy* energy, SceneRoots& roots) {
+// Right under the play control, where the eye is when Play is refused.
+EnergyWait* energyWait(GameObject* canvas) {
+  GameObject* o =
+      element(canvas, "EnergyWait", Place::at({0.5f, 0.0f}, 0.0f, 574.0f, 600.0f, 62.0f));
+  image(o, "Back", Place::fill(), PanelKind::Dark, Color{1, 1, 1, 0.95f});
+  auto* wait = o->addComponent<EnergyWait>();
+  wait->field = label(o, "Text", Place::fill(4.0f), "", 40.0f, kPale);
+  o->setActive(false);
+  return wait;
+}
+
+void topBar(GameObject* canvas, Money* money, Energy* energy, SceneRoots& roots, EnergyWait* wait) {
   const Art& a = art();
   image(canvas, "TopBar", Place::topBand(150.0f), PanelKind::Dark, Color{1, 1, 1, 0.85f});
   auto* coin =
@@ -87,15 +104,16 @@ void topBar(GameObject* canvas, Money* money, Energy* energy, SceneRoots& roots)
   auto* energyIcon = image(canvas, "EnergyIcon",
                            Place::at({0.5f, 1.0f}, 40.0f, -25.0f, 100.0f, 100.0f), a.energyIcon);
   energy->energyField =
-      label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -20.0f, 200.0f, 70.0f), "100", 56.0f,
+      label(canvas, "Energy", Place::at({0.5f, 1.0f}, 200.0f, -30.0f, 200.0f, 90.0f), "100", 60.0f,
             Color{1, 1, 1, 1}, UIText::Align::Left);
+  // The same box and size as the money beside it, so that both numbers share one baseline.
   GameObject* timer =
-      element(canvas, "Timer", Place::at({0.5f, 1.0f}, 200.0f, -92.0f, 200.0f, 44.0f));
+      element(canvas, "Timer", Place::at({0.5f, 1.0f}, 200.0f, -102.0f, 200.0f, 44.0f));
   energy->timer = timer;
   energy->timeField =
       label(timer, "Countdown", Place::fill(), "2:00", 36.0f, kPale, UIText::Align::Left);
   timer->setActive(false);
-  roots.energyRefusal = refusal(energy->energyField.get(), energyIcon);
+  roots.energyRefusal = refusal(energy->energyField.get(), energyIcon, wait);
 }
 
 void levelBar(GameObject* canvas) {
@@ -117,6 +135,7 @@ void levelBar(GameObject* canvas) {
 
 struct CardLook {
   const char* title;
+  CardFace::Kind kind;
   platform::SpritePtr icon;
   /// The world sprite the icon follows, if any.
   platform::SpriteRenderer* mirror = nullptr;
@@ -140,25 +159,37 @@ void cardView(Card* card, const CardLook& look, float x) {
   o->addComponent<platform::Button>()->onClick = [self] {
     if (self) self->onPurchase();
   };
-  label(o, "Title", Place::at({0.5f, 1.0f}, 0.0f, -20.0f, 300.0f, 60.0f), look.title, 40.0f, kPale);
-  auto* icon = image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -90.0f, 130.0f, 130.0f), look.icon);
+  auto* face = o->addComponent<CardFace>();
+  face->card = self;
+  face->kind = look.kind;
+  label(o, "Title", Place::at({0.5f, 1.0f}, 0.0f, -14.0f, 300.0f, 50.0f), look.title, 36.0f, kPale);
+  auto* icon = image(o, "Icon", Place::at({0.5f, 1.0f}, 0.0f, -62.0f, 100.0f, 100.0f), look.icon);
   icon->preserveAspect = true;
   if (look.mirror) icon->gameObject().addComponent<SpriteMirror>()->source = look.mirror;
   card->valueField =
-      label(o, "Value", Place::at({0.5f, 1.0f}, 0.0f, -235.0f, 300.0f, 70.0f), "", 56.0f);
+      label(o, "Value", Place::at({0.5f, 1.0f}, 0.0f, -164.0f, 300.0f, 64.0f), "", 54.0f);
+  face->unitField =
+      label(o, "Unit", Place::at({0.5f, 1.0f}, 0.0f, -226.0f, 300.0f, 36.0f), "", 27.0f, kPale);
+  face->gainField = label(o, "Gain", Place::at({0.5f, 1.0f}, 0.0f, -266.0f, 304.0f, 44.0f), "",
+                          26.0f, Color::rgba8(130, 255, 160));
+  // Made before the price box, so that the price draws over the dimmed card and reads at a
+  // glance; the blocker still takes every touch on the card, the price box takes none.
+  card->blocker = &blocker(o, "Blocker", Color{0.05f, 0.05f, 0.12f, 0.55f})->gameObject();
   GameObject* priceBox =
       element(o, "PriceBox", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f));
-  image(priceBox, "Back", Place::fill(), PanelKind::Green);
+  face->priceBack = image(priceBox, "Back", Place::fill(), PanelKind::Green);
+  face->buyablePlate = face->priceBack->sprite;
+  face->lockedPlate = panelSprite(PanelKind::Dark, 280.0f, 90.0f);
   image(priceBox, "Coin", Place::at({0.0f, 0.5f}, 14.0f, 0.0f, 64.0f, 64.0f), a.coinIcon);
   card->priceField = label(priceBox, "Price", Place::at({0.0f, 0.5f}, 86.0f, 0.0f, 180.0f, 70.0f),
                            "", 46.0f, Color{1, 1, 1, 1}, UIText::Align::Left);
-  card->hint = &image(o, "Hint", Place::at({0.5f, 1.0f}, 0.0f, 22.0f, 90.0f, 60.0f), a.play, kGold)
+  // An up arrow on the card's corner: "this can be bought", not a play sign.
+  card->hint = &image(o, "Hint", Place::at({1.0f, 1.0f}, 22.0f, 22.0f, 80.0f, 80.0f), a.upgrade)
                     ->gameObject();
   card->maxHint =
       &label(o, "Max", Place::at({0.5f, 0.0f}, 0.0f, 25.0f, 280.0f, 90.0f), "MAX", 56.0f, kGold)
            ->gameObject();
   card->maxHint->setActive(false);
-  card->blocker = &blocker(o, "Blocker", Color{0.05f, 0.05f, 0.12f, 0.55f})->gameObject();
 }
 
 void cards(platform::Scene& scene, GameObject* canvas, Earnings* earnings) {
@@ -169,9 +200,9 @@ void cards(platform::Scene& scene, GameObject* canvas, Earnings* earnings) {
   configureHeroCard(*hero);
   configureOrbCard(*orb);
   configureEarningsCard(*earn);
-  cardView(hero, {"SHIP", a.heroSkins.front(), heroShip()}, -350.0f);
-  cardView(orb, {"ORB", a.orb}, 0.0f);
-  cardView(earn, {"INCOME", a.coinIcon}, 350.0f);
+  cardView(hero, {"SHIP", CardFace::Kind::Ship, a.heroSkins.front(), heroShip()}, -350.0f);
+  cardView(orb, {"ORB", CardFace::Kind::Orb, a.orb}, 0.0f);
+  cardView(earn, {"INCOME", CardFace::Kind::Income, a.coinIcon}, 350.0f);
   hero->upgradeEvent.push_back([] {
     if (Vantor::I) Vantor::I->upgrade();
   });
@@ -197,7 +228,8 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
 
   GameObject* hub = canvas(scene, "MainCanvas", kHubOrder);
   addFadeAnimation(*hub, 1, 2);
-  topBar(hub, money, energy, roots);
+  EnergyWait* wait = energyWait(hub);
+  topBar(hub, money, energy, roots, wait);
   levelBar(hub);
   label(hub, "Title", Place::at({0.5f, 1.0f}, 0.0f, -190.0f, 900.0f, 110.0f), "NIMBREL", 96.0f,
         Color{1, 1, 1, 0.95f});

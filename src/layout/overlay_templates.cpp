@@ -1,5 +1,6 @@
 #include <string>
 
+#include "animation/centred_row.h"
 #include "animation/effect_lifetime.h"
 #include "animation/fade_animation.h"
 #include "animation/panel_entrance.h"
@@ -45,6 +46,20 @@ GameObject* dialog(GameObject* root, float width, float height, const std::strin
     label(&panel->gameObject(), "Title",
           Place::at({0.5f, 1.0f}, 0.0f, -40.0f, width - 80.0f, 100.0f), title, 74.0f, kGold);
   return &panel->gameObject();
+}
+
+// How long a panel that takes another's place waits before its controls take a tap: long
+// enough to see it, short enough not to be felt as a wait.
+constexpr float kReplacingArmSeconds = 0.5f;
+
+// The coin icon and the amount beside it, centred together in the panel.
+void centreRow(GameObject* panel, const std::string& iconName, UIText* amount) {
+  GameObject* icon = nullptr;
+  for (GameObject* c : panel->children())
+    if (c->name() == iconName) icon = c;
+  auto* row = panel->addComponent<CentredRow>();
+  row->icon = icon ? icon->getComponent<platform::RectTransform>() : nullptr;
+  row->text = amount;
 }
 
 template <class C, class F>
@@ -96,6 +111,7 @@ GameObject* reviveOverlay(Scene& scene, const Template&) {
 
 GameObject* gameoverOverlay(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "Gameover", kBattleOverlayOrder, true);
+  // Its controls wait when it follows the revive panel (the revive countdown holds them).
   GameObject* panel = dialog(root, 800.0f, 900.0f, "");
   auto* gc = root->addComponent<GameoverController>();
   GameObject* win = element(panel, "Win", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, 700.0f, 260.0f));
@@ -117,6 +133,7 @@ GameObject* gameoverOverlay(Scene& scene, const Template&) {
   image(panel, "Coin", Place::centre(-170.0f, -30.0f, 90.0f, 90.0f), art().coinIcon);
   gc->rewardField = label(panel, "Reward", Place::centre(100.0f, -30.0f, 440.0f, 100.0f), "0",
                           80.0f, kGold, UIText::Align::Left);
+  centreRow(panel, "Coin", gc->rewardField.get());
   button(panel, "Collect", Place::centre(0.0f, -190.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(gc, &GameoverController::onCollect));
   Ref<GameoverController> self(gc);
@@ -138,6 +155,7 @@ GameObject* earningsOverlay(Scene& scene, const Template&) {
   image(panel, "Coin", Place::centre(-230.0f, 40.0f, 110.0f, 110.0f), art().coinIcon);
   ec->earningsField = label(panel, "Amount", Place::centre(60.0f, 40.0f, 460.0f, 120.0f), "0",
                             80.0f, kGold, UIText::Align::Left);
+  centreRow(panel, "Coin", ec->earningsField.get());
   button(panel, "Collect", Place::centre(0.0f, -110.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "COLLECT", 56.0f, call(ec, &EarningsController::onCollect));
   Ref<EarningsController> self(ec);
@@ -196,7 +214,9 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
 
 GameObject* rateUsOverlay(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "RateUs", kRateUsOrder, true);
-  GameObject* panel = dialog(root, 780.0f, 800.0f, "ENJOYING IT?");
+  // It opens as the hub returns from the game-over panel, whose controls sat where RATE and
+  // LATER are.
+  GameObject* panel = dialog(root, 780.0f, 800.0f, "ENJOYING IT?", 0.0f, kReplacingArmSeconds);
   auto* rc = root->addComponent<RateUsController>();
   for (int i = 0; i < 5; ++i)
     image(panel, "Star" + std::to_string(i),

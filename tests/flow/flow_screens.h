@@ -31,6 +31,16 @@ inline void battleThen(GameWorld& w, int level, const std::function<void(GameWor
   then(w);
 }
 
+/// A battle far into the game with many enemies on the field, the hero kept alive.
+inline void crowdedBattle(GameWorld& w) {
+  launchAt(w, 150);
+  enterBattle(w);
+  for (int i = 0; i < 12; ++i) {
+    if (Vantor::I) Vantor::I->getInvulnerability(2.0f);
+    w.seconds(0.5f);
+  }
+}
+
 /// The hub, a battle and every overlay.
 inline const std::vector<FlowScreen>& flowScreens() {
   static const std::vector<FlowScreen> screens = {

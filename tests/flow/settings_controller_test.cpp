@@ -139,6 +139,8 @@ TEST(SettingsController, OpensOverThePauseOverlayAndLinksOut) {
 
   w.tap(*s->gameObject().find("RateUs"));
   EXPECT_EQ(countOf<RateUsController>(w), 1) << "rate-us opens on any level from here";
+  // Its LATER sits where RATE US was: it takes taps once it can have been seen.
+  w.seconds(0.6f);
   testing::tapOn<RateUsController>(w, "Later");
   // The dimmed background around the panel closes it; the panel's face does not.
   w.tapAt({10.0f, 10.0f});

@@ -111,6 +111,10 @@ std::vector<Case> allCases() {
   std::vector<Case> out;
   for (const FlowScreen& s : testing::flowScreens())
     for (WindowSize size : kSizes) out.push_back({s, size});
+  // A crowd on a phone and on a wide window: labels and the heads-up display must still read.
+  const FlowScreen crowd{"battle-crowd", testing::crowdedBattle};
+  for (WindowSize size : {WindowSize{540, 960}, WindowSize{1920, 1080}})
+    out.push_back({crowd, size});
   return out;
 }
 
