@@ -93,7 +93,10 @@ void OrbPilot::drawNoise(platform::Scene& scene) {
 std::optional<Vec2> OrbPilot::aim(platform::Scene& scene) {
   ++frame_;
   if (frame_ % sweepFrames_ == 0) drawNoise(scene);
-  now_ = scene.time().realtime;
+  // A gap in the frames it was asked about (the hub, a pause) leaves it seeing afresh.
+  const double now = scene.time().realtime;
+  if (now - now_ > 2.0 * double(kFrameSeconds)) seen_.clear();
+  now_ = now;
   look(scene);
   if (!Vantor::I || !platform::Camera::main()) return std::nullopt;
   const Vec3 hero = Vantor::I->position();
