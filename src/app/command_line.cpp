@@ -145,7 +145,23 @@ void addGameOptions(CLI::App& app, Options& o) {
   app.add_flag("--fullscreen", o.fullscreen, "fill the screen");
   addOption(app, "--data-dir", "DIR", "keep saves in DIR instead of the user's data folder",
             optionalPath("--data-dir", "a folder", o.dataDir));
-  app.add_flag("--autoplay", o.autoplay, "let the built-in player play");
+  CLI::Option* autoplay = app.add_option(
+      "--autoplay",
+      [&o](const CLI::results_t& values) {
+        if (values.size() > 1) throw CLI::ValidationError("--autoplay is given more than once");
+        o.autoplay = true;
+        const std::string name = values.empty() ? "" : values.front();
+        if (name.empty()) return true;
+        o.player = PlayerProfile::named(name);
+        if (!o.player)
+          throw CLI::ValidationError("--autoplay needs one of " + PlayerProfile::names() +
+                                     ", not '" + name + "'");
+        return true;
+      },
+      "let the built-in player play, as a casual, skilled or expert\nplayer (default expert)");
+  autoplay->type_name("[=PLAYER]");
+  autoplay->expected(0, 1);
+  autoplay->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   addOption(app, "--battles", "N", "autoplay: battles to play (default 3)",
             wholeNumber<int64_t>("--battles", 1, 1000000, [&o](int64_t v) { o.battles = v; }));
   addOption(app, "--seed", "S", "autoplay: seed of the random source, for repeatable runs",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/player_profile.h"
 #include "platform/scene/scene.h"
 #include "tuning/simulation_settings.h"
 
@@ -17,6 +18,8 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   bool autoplay = false;
+  /// Who the built-in player plays as (--autoplay=PROFILE).
+  const PlayerProfile* player = &PlayerProfile::EXPERT;
   bool verbose = false;
   bool stats = false;  // print frame times, drawing share, peak memory and renderer at exit
   int64_t frames = 0;  // 0: until the window closes (or the autoplay ends)

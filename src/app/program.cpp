@@ -174,6 +174,7 @@ struct Session {
     if (o.autoplay) {
       autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
       autoplayer->battles = o.battles > 0 ? o.battles : 3;
+      autoplayer->profile = o.player;
     }
     // Emptied last, once everything that can refuse the run has been opened.
     if (o.battleLog) {

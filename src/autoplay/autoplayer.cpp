@@ -1,5 +1,6 @@
 #include "autoplay/autoplayer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -113,6 +114,7 @@ std::string AutoplaySummary::text(bool realTime) const {
 
 void Autoplayer::start() {
   began_ = std::chrono::steady_clock::now();
+  pilot_.emplace(*profile);
 }
 
 void Autoplayer::update() {
@@ -215,7 +217,9 @@ bool Autoplayer::buyUpgrade() {
   std::vector<Card*> cards;
   for (auto& ref : Card::cards)
     if (Card* c = ref.get()) cards.push_back(c);
-  Card* best = UpgradeAdvisor(orbShare()).pick(cards, Data::money);
+  Card* best = profile->buying == UpgradeChoice::Cheapest
+                   ? UpgradeAdvisor::cheapest(cards, Data::money)
+                   : UpgradeAdvisor(orbShare()).pick(cards, Data::money);
   if (!best) return false;
   summary_.moneySpent += best->price;
   ++summary_.upgradesBought;
@@ -249,23 +253,41 @@ void Autoplayer::inBattle() {
 }
 
 void Autoplayer::steerOrb() {
-  const std::optional<platform::Vec2> at = pilot_.aim(scene());
-  if (!at) {
+  if (!pilot_) return;
+  const std::optional<platform::Vec2> aimed = pilot_->aim(scene());
+  if (!aimed) {
     releasePointer();
     return;
   }
+  const platform::Vec2 at = reach(*aimed);
+  hand_ = at;
   platform::Input& input = scene().input();
   if (!pressed_) {
-    input.press(*at);
+    input.press(at);
     pressed_ = true;
     framesOnOrbit_ = 0;
     return;
   }
-  input.move(*at);
+  input.move(at);
   // A press that began on a control leaves the orb on its orbit: lift and press again.
   const bool onOrbit = Orb::I && Orb::I->gameObject().parent();
   framesOnOrbit_ = onOrbit ? framesOnOrbit_ + 1 : 0;
   if (framesOnOrbit_ >= kStuckFrames) releasePointer();
+}
+
+// As far toward the wanted point as the hand gets in one frame; lifted or not, a finger
+// or a mouse travels between two points.
+platform::Vec2 Autoplayer::reach(platform::Vec2 wanted) const {
+  const platform::Camera* cam = platform::Camera::main();
+  if (profile->pointerSpeed <= 0.0f || !hand_ || !cam) return wanted;
+  const platform::Vec2 o = cam->worldToScreen({0.0f, 0.0f, 0.0f});
+  const platform::Vec2 u = cam->worldToScreen({1.0f, 0.0f, 0.0f});
+  const float pixelsPerUnit = std::fabs(u.x - o.x);
+  const float step = profile->pointerSpeed * pixelsPerUnit * platform::Time::unscaledDeltaTime();
+  const float dx = wanted.x - hand_->x, dy = wanted.y - hand_->y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (d <= step) return wanted;
+  return {hand_->x + dx * step / d, hand_->y + dy * step / d};
 }
 
 void Autoplayer::releasePointer() {

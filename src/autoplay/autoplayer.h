@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "autoplay/battle_record.h"
 #include "autoplay/orb_pilot.h"
+#include "autoplay/player_profile.h"
 #include "battle/damage_tally.h"
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
@@ -41,10 +43,13 @@ struct AutoplaySummary {
 
 /// A built-in player: plays from the hub through the controls a player would use, steers the
 /// orb through the pointer (see OrbPilot), takes the revive and the larger collect, buys the
-/// upgrade worth most per coin (see UpgradeAdvisor), and stops the game after its battles.
+/// upgrade its profile chooses (see UpgradeAdvisor), and stops the game after its battles. Its
+/// hand never moves the pointer faster than the profile allows, from one frame to the next.
 class Autoplayer : public platform::Component {
  public:
   int64_t battles = 3;
+  /// Who plays; set before the first frame.
+  const PlayerProfile* profile = &PlayerProfile::EXPERT;
   /// Called once per battle, after its money was collected.
   std::function<void(const BattleRecord&)> onBattle;
   const AutoplaySummary& summary() const { return summary_; }
@@ -63,13 +68,16 @@ class Autoplayer : public platform::Component {
   double orbShare() const;
   void steerOrb();
   void releasePointer();
+  platform::Vec2 reach(platform::Vec2 wanted) const;
   void finish();
 
   AutoplaySummary summary_;
   BattleRecord battle_;
   DamageTally::Totals damageAtStart_{};
   double battleBegan_ = 0.0;
-  OrbPilot pilot_;
+  std::optional<OrbPilot> pilot_;
+  // Where the hand last put the pointer, if it has touched the screen yet.
+  std::optional<platform::Vec2> hand_;
   std::chrono::steady_clock::time_point began_;
   float idle_ = 0.0f;
   int32_t framesOnOrbit_ = 0;

@@ -80,4 +80,12 @@ Card* UpgradeAdvisor::pick(const std::vector<Card*>& cards, int64_t money) const
   return best && best->price <= money ? best : nullptr;
 }
 
+Card* UpgradeAdvisor::cheapest(const std::vector<Card*>& cards, int64_t money) {
+  Card* best = nullptr;
+  for (Card* c : cards)
+    if (c && c->level < Card::MAX_LEVEL && c->price <= money && (!best || c->price < best->price))
+      best = c;
+  return best;
+}
+
 }  // namespace nimbrel

@@ -25,6 +25,9 @@ class UpgradeAdvisor {
   /// The card worth most per coin, or nullptr when there is none or it is not yet affordable
   /// (saving for it beats buying something worth less).
   Card* pick(const std::vector<Card*>& cards, int64_t money) const;
+  /// The cheapest card that can be paid for now, or nullptr: the choice of a player who buys
+  /// whatever lights up.
+  static Card* cheapest(const std::vector<Card*>& cards, int64_t money);
 
  private:
   double gain(Card& card, int32_t from, int32_t to) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,13 @@ class Tutorial : public platform::Component {
   platform::Ref<platform::GameObject> action;
   platform::Ref<platform::Animator> hintAnimator;
   int32_t currentIndex = 0;
+
+  /// The parts' captions. What a new player does not find out alone: the orb hits on each fresh
+  /// touch, so held on an enemy it does next to nothing, and the ship needs no help to shoot.
+  static constexpr std::array<const char*, 3> CAPTIONS{
+      "Press anywhere to free your orb",
+      "Sweep, don't hold: each fresh\ntouch of the orb deals its hit",
+      "Your ship fights on its own.\nLet go: the orb flies home"};
 
   inline static bool isTutorial = false;
   static void resetStatics() { isTutorial = false; }

@@ -249,17 +249,16 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
   clip->hand = image(screen, "Hand", Place::centre(30.0f, -195.0f, 130.0f, 130.0f), a.hand)
                    ->getComponent<platform::RectTransform>();
   tut->player = clip;
-  const char* captions[] = {"Press anywhere to free your orb", "Drag the orb into the enemies",
-                            "Let go: the orb flies home"};
-  for (int i = 0; i < 3; ++i) {
-    auto* t = label(root, "Caption" + std::to_string(i),
-                    Place::centre(0.0f, 560.0f, 1000.0f, 100.0f), captions[i], 50.0f, kWhite);
+  for (size_t i = 0; i < Tutorial::CAPTIONS.size(); ++i) {
+    auto* t =
+        label(root, "Caption" + std::to_string(i), Place::centre(0.0f, 560.0f, 1000.0f, 100.0f),
+              Tutorial::CAPTIONS[i], 50.0f, kWhite);
     GameObject* o = &t->gameObject();
     o->addComponent<platform::CanvasGroup>();
     addFadeAnimationTrigger(*o);
     o->setActive(i == 0);
     tut->texts.push_back(o);
-    tut->videos.push_back(i);
+    tut->videos.push_back(int32_t(i));
   }
   auto* next = button(root, "Next", Place::centre(0.0f, -520.0f, 480.0f, 140.0f), PanelKind::Green,
                       kWhite, "GOT IT", 60.0f, call(tut, &Tutorial::showNextPart));

@@ -74,6 +74,7 @@ std::vector<ProbeCell> BattleProbe::grid() const {
 
 ProbeCell BattleProbe::play(ProbeCell cell, uint64_t cellSeed) const {
   HeadlessGame game(cellSeed);
+  game.player = player;
   writeSave(game.store, cell);
   const auto killedShare = [] {
     return Spawner::enemyCount > 0 ? double(Enemy::kills) / double(Spawner::enemyCount) : 0.0;
@@ -115,7 +116,8 @@ std::vector<ProbeCell> BattleProbe::run() const {
 
 std::string BattleProbe::key() const {
   std::ostringstream o;
-  o << "probe battles=" << battlesPerCell << " seed=" << seed << " levels=";
+  o << "probe player=" << player->name << " battles=" << battlesPerCell << " seed=" << seed
+    << " levels=";
   for (int32_t l : levels) o << l << ' ';
   o << "orb=";
   for (int32_t l : orbLeads) o << l << ' ';

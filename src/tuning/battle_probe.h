@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/player_profile.h"
 #include "tuning/probe_cell.h"
 
 namespace nimbrel {
@@ -22,6 +23,8 @@ class BattleProbe {
   /// Ship levels as a fraction of the game level (never below 1).
   std::vector<double> shipFractions{0.4, 0.7, 1.0};
   int32_t battlesPerCell = 3;
+  /// Who plays the battles.
+  const PlayerProfile* player = &PlayerProfile::EXPERT;
   uint64_t seed = 1;
   /// Called after each cell with its index and the number of cells.
   std::function<void(size_t, size_t)> onProgress;

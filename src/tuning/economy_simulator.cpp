@@ -45,6 +45,8 @@ EconomySimulator::EconomySimulator(SimulationSettings settings, const BattleMode
   atLevel_.resize(Level::MAX_LEVEL + 1);
   atLevel_[level_] = now_;
   result_.battlesAtLevel.assign(Level::MAX_LEVEL + 1, 0);
+  result_.winsAtLevel.assign(Level::MAX_LEVEL + 1, 0.0);
+  result_.playSecondsAtLevel.assign(Level::MAX_LEVEL + 1, 0.0);
 }
 
 double EconomySimulator::winReward(int32_t level) {
@@ -66,6 +68,8 @@ SimulationResult EconomySimulator::run() {
   }
   result_.levelReached = level_;
   result_.battles = now_.battles;
+  result_.wins = now_.wins;
+  result_.playSeconds = now_.playSeconds;
   for (int32_t m : MILESTONES)
     if (m > level_) result_.rows.push_back(MilestoneRow{.level = m});
   return result_;
@@ -96,6 +100,7 @@ void EconomySimulator::playBattle() {
   money_ += paid;
   now_.battleIncome += paid;
   now_.battles += 1;
+  now_.wins += p;
   now_.clock += seconds;
   now_.playSeconds += seconds;
   energy_ = std::min<double>(Energy::MAX_ENERGY,
@@ -139,6 +144,12 @@ bool EconomySimulator::buyIncome() {
 void EconomySimulator::buy() {
   const UpgradeAdvisor advisor(model_.orbShare());
   for (;;) {
+    if (settings_.buying == BuyingRule::Cheapest) {
+      Card* cheapest = UpgradeAdvisor::cheapest({&ship_, &orb_, &income_}, int64_t(money_));
+      if (!cheapest) return;
+      purchase(*cheapest);
+      continue;
+    }
     if (settings_.buying == BuyingRule::Income && buyIncome()) continue;
     Card* best = advisor.pick({&ship_, &orb_, &income_}, int64_t(money_));
     if (!best) return;
@@ -150,6 +161,8 @@ void EconomySimulator::levelUp() {
   ++level_;
   atLevel_[level_] = now_;
   result_.battlesAtLevel[level_] = now_.battles;
+  result_.winsAtLevel[level_] = now_.wins;
+  result_.playSecondsAtLevel[level_] = now_.playSeconds;
   const auto* m = std::find(MILESTONES.begin(), MILESTONES.end(), level_);
   if (m != MILESTONES.end()) result_.rows.push_back(milestone());
 }

@@ -38,8 +38,13 @@ struct SimulationResult {
   std::vector<MilestoneRow> rows;
   /// Battles played when each game level was first reached (index = level; 0 unused).
   std::vector<int64_t> battlesAtLevel;
+  /// Battles won (in expectation) and seconds of play when each level was first reached.
+  std::vector<double> winsAtLevel;
+  std::vector<double> playSecondsAtLevel;
   int32_t levelReached = 1;
   int64_t battles = 0;
+  double wins = 0.0;
+  double playSeconds = 0.0;
 };
 
 /// Plays a player's days with the game's own card, reward, energy and offline-earnings rules
@@ -63,6 +68,7 @@ class EconomySimulator {
  private:
   struct Tally {
     int64_t battles = 0;
+    double wins = 0.0;
     double playSeconds = 0.0;
     double clock = 0.0;
     double battleIncome = 0.0;

@@ -25,6 +25,7 @@ bool HeadlessGame::play(int64_t battles, std::function<void(const BattleRecord&)
   if (afterStart) afterStart();
   auto* player = game.createObject("Autoplayer")->addComponent<Autoplayer>();
   player->battles = battles;
+  player->profile = this->player;
   player->onBattle = [this, onBattle = std::move(onBattle)](const BattleRecord& r) {
     secondsInBattle_ = 0.0;
     if (onBattle) onBattle(r);

@@ -20,6 +20,8 @@ class HeadlessGame : private HeadlessHost {
 
   /// The saved progress the game starts from; fill before play() (empty: a first launch).
   using HeadlessHost::store;
+  /// Who the built-in player plays as.
+  const PlayerProfile* player = &PlayerProfile::EXPERT;
   /// Called once the game's first frame has run, before the built-in player acts.
   std::function<void()> afterStart;
 

@@ -11,6 +11,7 @@
 #include "platform/base/writable_path.h"
 #include "tuning/battle_probe.h"
 #include "tuning/headless_game.h"
+#include "tuning/player_bands.h"
 #include "tuning/simulation_chart.h"
 #include "tuning/simulation_report.h"
 
@@ -28,40 +29,51 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::vector<ProbeCell> probeCells(const SimulateRequest& request) {
+// Each player's probe is kept in a file of its own: the cache's name with the player's added.
+std::optional<std::string> cacheOf(const SimulateRequest& request, const PlayerProfile& player) {
+  if (!request.probeCache) return std::nullopt;
+  return *request.probeCache + "." + std::string(player.name);
+}
+
+std::vector<ProbeCell> probeCells(const SimulateRequest& request, const PlayerProfile& player) {
   BattleProbe probe;
   probe.battlesPerCell = request.probeBattles;
   probe.seed = request.seed;
-  if (request.probeCache)
-    if (auto cached = probe.load(*request.probeCache)) {
-      std::fprintf(stderr, "probe: %zu cells read from %s\n", cached->size(),
-                   request.probeCache->c_str());
+  probe.player = &player;
+  const std::optional<std::string> cache = cacheOf(request, player);
+  if (cache)
+    if (auto cached = probe.load(*cache)) {
+      std::fprintf(stderr, "probe %s: %zu cells read from %s\n", probe.player->name.data(),
+                   cached->size(), cache->c_str());
       return *cached;
     }
   const auto start = Clock::now();
   const std::vector<ProbeCell> grid = probe.grid();
   probe.onProgress = [&](size_t done, size_t all) {
     const ProbeCell& c = grid[done - 1];
-    std::fprintf(stderr, "probe: cell %zu of %zu (level %d, ship %d, orb %d), %.0f s\n", done, all,
-                 c.level, c.shipLevel, c.orbLevel, secondsSince(start));
+    std::fprintf(stderr, "probe %s: cell %zu of %zu (level %d, ship %d, orb %d), %.0f s\n",
+                 player.name.data(), done, all, c.level, c.shipLevel, c.orbLevel,
+                 secondsSince(start));
   };
   std::vector<ProbeCell> cells = probe.run();
-  std::fprintf(stderr, "probe: %zu battles in %.1f s\n",
+  std::fprintf(stderr, "probe %s: %zu battles in %.1f s\n", player.name.data(),
                cells.size() * size_t(probe.battlesPerCell), secondsSince(start));
-  if (request.probeCache && !probe.save(*request.probeCache, cells))
-    std::fprintf(stderr, "probe: could not write %s\n", request.probeCache->c_str());
+  if (cache && !probe.save(*cache, cells))
+    std::fprintf(stderr, "probe: could not write %s\n", cache->c_str());
   return cells;
 }
 
-void printModel(const BattleModel& model) {
-  std::fprintf(stderr, "model: orb share of damage %.3f\n", model.orbShare());
+void printModel(const BattleModel& model, const PlayerProfile& player) {
+  std::fprintf(stderr, "model %s: orb share of damage %.3f\n", player.name.data(),
+               model.orbShare());
   for (const BattleModel::LevelFit& f : model.fits()) {
     // The orb lead at which half the battles are won, with a ship at the game level.
     const double half = f.perOrbLevel > 0.0 ? -f.bias / f.perOrbLevel : NAN;
-    std::fprintf(stderr,
-                 "model: level %4d  even odds at orb lead %6.1f  per orb level %.3f  per ship log "
-                 "%.3f  loss pays %.2f  %.1f s a battle\n",
-                 f.level, half, f.perOrbLevel, f.perShipLog, f.lossShare, f.seconds);
+    std::fprintf(
+        stderr,
+        "model %s: level %4d  even odds at orb lead %6.1f  per orb level %.3f  per ship log "
+        "%.3f  loss pays %.2f  %.1f s a battle\n",
+        player.name.data(), f.level, half, f.perOrbLevel, f.perShipLog, f.lossShare, f.seconds);
   }
 }
 
@@ -96,9 +108,16 @@ void usePrices(const SimulationSettings& s) {
   Card::refreshAll();
 }
 
+// The simulator's settings for a player: one who buys the cheapest card buys it there too.
+SimulationSettings settingsFor(SimulationSettings s, const PlayerProfile& player) {
+  if (player.buying == UpgradeChoice::Cheapest) s.buying = BuyingRule::Cheapest;
+  return s;
+}
+
 // The real game from a new save, played by the built-in player without a break, against the
-// model of the same: the built-in player's buying rule, no absences.
-std::vector<CalibrationPoint> check(const SimulateRequest& request, const BattleModel& model) {
+// model of the same: the player's buying rule, no absences.
+std::vector<CalibrationPoint> check(const SimulateRequest& request, const BattleModel& model,
+                                    const PlayerProfile& player) {
   std::vector<CalibrationPoint> points;
   for (int64_t b : {int64_t{100}, int64_t{300}, int64_t{1000}, int64_t{3000}})
     if (b <= request.checkBattles) points.push_back({b, 0, 0});
@@ -106,6 +125,7 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
     points.push_back({request.checkBattles, 0, 0});
   const auto start = Clock::now();
   HeadlessGame game(request.seed);
+  game.player = &player;
   game.afterStart = [&] { usePrices(request.settings); };
   int64_t played = 0;
   int32_t level = 1;
@@ -117,8 +137,9 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
         for (CalibrationPoint& p : points)
           if (p.battles == played) p.realLevel = level;
         if (played % 50 == 0)
-          std::fprintf(stderr, "check: %lld autoplayed battles, level %d, %.0f s\n",
-                       static_cast<long long>(played), r.level, secondsSince(start));
+          std::fprintf(stderr, "check %s: %lld autoplayed battles, level %d, %.0f s\n",
+                       player.name.data(), static_cast<long long>(played), r.level,
+                       secondsSince(start));
       },
       kCheckBattleLimit);
   if (!finished)
@@ -128,6 +149,7 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
                  static_cast<long long>(played), level);
   SimulationSettings settings = request.settings;
   settings.buying = BuyingRule::Battle;
+  settings = settingsFor(settings, player);
   settings.battlesPerSitting = int32_t(request.checkBattles);
   settings.sittingsPerDay = 1;
   settings.maxBattles = request.checkBattles;
@@ -136,8 +158,9 @@ std::vector<CalibrationPoint> check(const SimulateRequest& request, const Battle
   return points;
 }
 
-void printCheck(const std::vector<CalibrationPoint>& points) {
-  std::printf("\nCalibration: levels reached by the built-in player and by the model\n\n");
+void printCheck(const std::vector<CalibrationPoint>& points, const PlayerProfile& player) {
+  std::printf("\nCalibration (%s): levels reached by the built-in player and by the model\n\n",
+              player.name.data());
   std::printf("| battles | autoplayed | model | difference |\n|---|---|---|---|\n");
   for (const CalibrationPoint& p : points) {
     if (p.realLevel == 0) {
@@ -148,6 +171,32 @@ void printCheck(const std::vector<CalibrationPoint>& points) {
     std::printf("| %lld | %d | %d | %+.1f %% |\n", static_cast<long long>(p.battles), p.realLevel,
                 p.modelLevel, 100.0 * (p.modelLevel - p.realLevel) / std::max(1, p.realLevel));
   }
+}
+
+struct PlayerRun {
+  const PlayerProfile* player;
+  BattleModel model;
+  SimulationResult run;
+};
+
+// Each player's win rate and pace by band of levels, side by side, and where one hits a wall.
+void printPlayers(const std::vector<PlayerRun>& players, int32_t battlesPerSitting) {
+  std::vector<std::string> names;
+  std::vector<std::vector<BandRow>> bands;
+  for (const PlayerRun& p : players) {
+    names.emplace_back(p.player->name);
+    bands.push_back(PlayerBands::of(p.run, battlesPerSitting));
+  }
+  std::printf("\nWin rate and pace by player (the same sittings and prices)\n\n%s",
+              PlayerBands::markdown(names, bands).c_str());
+  for (size_t i = 0; i < players.size(); ++i)
+    for (const BandRow& b : bands[i])
+      if (b.wall)
+        std::printf(
+            "\nwall: the %s player wins %.0f %% of its battles at levels %d-%d and needs "
+            "%.1f battles a level, more than a sitting's %d\n",
+            names[i].c_str(), 100.0 * b.winShare, b.from, b.to - 1, b.battlesPerLevel,
+            battlesPerSitting);
 }
 
 }  // namespace
@@ -161,16 +210,24 @@ int32_t levelAfter(const SimulationResult& result, int64_t battles) {
 
 int runSimulate(const SimulateRequest& request) {
   // The probe takes minutes: a file that could never be written is refused before it.
-  for (const std::optional<std::string>& path :
-       {std::optional<std::string>(request.csvPath), request.chartPath, request.probeCache})
+  std::vector<std::optional<std::string>> paths{request.csvPath, request.chartPath};
+  for (const PlayerProfile* p : PlayerProfile::ALL) paths.push_back(cacheOf(request, *p));
+  for (const std::optional<std::string>& path : paths)
     if (const std::string why = path ? platform::whyFileNotWritable(*path) : ""; !why.empty()) {
       std::fprintf(stderr, "nimbrel: cannot write %s: %s\n", path->c_str(), why.c_str());
       return 2;
     }
   const auto start = Clock::now();
-  const BattleModel model = BattleModel::calibrate(probeCells(request));
-  printModel(model);
-  const SimulationResult run = simulate(request.settings, model, "run");
+  std::vector<PlayerRun> players;
+  for (const PlayerProfile* p : PlayerProfile::ALL) {
+    BattleModel model = BattleModel::calibrate(probeCells(request, *p));
+    printModel(model, *p);
+    SimulationResult run = simulate(settingsFor(request.settings, *p), model, p->name.data());
+    players.push_back({p, std::move(model), std::move(run)});
+  }
+  // The expert's career is the game's curve: the table, the CSV and the chart.
+  const SimulationResult& run = players.back().run;
+  const BattleModel& model = players.back().model;
   if (!SimulationReport::writeCsv(request.csvPath, run.rows)) {
     std::fprintf(stderr, "nimbrel: could not write %s\n", request.csvPath.c_str());
     return 1;
@@ -195,7 +252,9 @@ int runSimulate(const SimulateRequest& request) {
       return 1;
     }
   }
-  if (request.checkBattles > 0) printCheck(check(request, model));
+  printPlayers(players, request.settings.battlesPerSitting);
+  if (request.checkBattles > 0)
+    for (const PlayerRun& p : players) printCheck(check(request, p.model, *p.player), *p.player);
   std::fprintf(stderr, "simulate: done in %.1f s\n", secondsSince(start));
   return 0;
 }

@@ -14,6 +14,8 @@ enum class BuyingRule {
   Battle,
   /// The same, but first an income level whenever it costs no more than the orb's next one.
   Income,
+  /// The casual player's: whatever card is cheapest, the moment it can be paid for.
+  Cheapest,
 };
 
 /// Everything the economy simulator can be asked to vary; the defaults are the game's own.

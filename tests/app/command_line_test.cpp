@@ -20,6 +20,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(AutoplayOption, NamesThePlayerOrKeepsTheExpert) {
+  struct Case {
+    std::vector<std::string> args;
+    const PlayerProfile* player;  // nullptr: refused
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--autoplay"}, &PlayerProfile::EXPERT, ""},
+      {{"--autoplay=casual"}, &PlayerProfile::CASUAL, ""},
+      {{"--autoplay=skilled", "--battles", "2"}, &PlayerProfile::SKILLED, ""},
+      {{"--autoplay", "--battles", "2"}, &PlayerProfile::EXPERT, ""},
+      {{"--autoplay=expert"}, &PlayerProfile::EXPERT, ""},
+      {{"--autoplay=pro"}, nullptr, "--autoplay needs one of casual|skilled|expert, not 'pro'"},
+      {{"--autoplay=casual", "--autoplay"}, nullptr, "--autoplay is given more than once"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = parseCommandLine(c.args);
+    SCOPED_TRACE(c.args.front());
+    if (!c.player) {
+      EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+      continue;
+    }
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.autoplay);
+    EXPECT_EQ(parsed.options.player, c.player);
+  }
+  EXPECT_FALSE(parseCommandLine({}).options.autoplay);
+}
+
 struct BattleLogArgs {
   const char* name;
   std::vector<std::string> args;

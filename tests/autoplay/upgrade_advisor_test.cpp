@@ -98,5 +98,25 @@ TEST_F(UpgradeAdvisorTest, JudgingACardLeavesItAsItWas) {
   EXPECT_EQ(orb->price, price);
 }
 
+TEST_F(UpgradeAdvisorTest, TheCheapestRuleTakesTheLowestPriceItCanPayIncomeIncluded) {
+  auto* hero = card<HeroCard>(30);
+  auto* orb = card<OrbCard>(20);
+  auto* income = card<EarningsCard>(1);
+  auto* top = card<OrbCard>(Card::MAX_LEVEL);
+  top->price = 0;  // a card at its last level is never bought, whatever it shows
+  const std::vector<Card*> cards{hero, orb, income, top, nullptr};
+  ASSERT_LT(income->price, orb->price);
+  ASSERT_LT(orb->price, hero->price);
+  struct Case {
+    int64_t money;
+    Card* bought;
+  };
+  for (const Case& c : {Case{income->price - 1, nullptr}, Case{income->price, income},
+                        Case{hero->price * 10, income}}) {
+    EXPECT_EQ(UpgradeAdvisor::cheapest(cards, c.money), c.bought) << c.money << " coins";
+  }
+  EXPECT_EQ(UpgradeAdvisor::cheapest({hero, orb}, hero->price), orb);
+}
+
 }  // namespace
 }  // namespace nimbrel

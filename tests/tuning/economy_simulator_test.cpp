@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tuning/simulate_command.h"
@@ -156,6 +157,23 @@ TEST(EconomySimulator, TheIncomeRuleKeepsIncomeNoDearerThanTheOrbAndTheBattleRul
         EXPECT_TRUE(row.incomeLevel == row.orbLevel || row.incomeLevel == row.orbLevel + 1)
             << "income " << row.incomeLevel << ", orb " << row.orbLevel;
     }
+  }
+}
+
+TEST(EconomySimulator, TheCheapestRuleKeepsTheThreeCardsTogetherWhenTheirPricesAreAlike) {
+  // With one price coefficient for all three, the cheapest card is nearly always the one lowest
+  // in level (the prices follow one formula; its rounding makes some neighbours cost the same).
+  SimulationSettings s;
+  s.buying = BuyingRule::Cheapest;
+  s.shipPrice = s.incomePrice = s.orbPrice;
+  const SimulationResult r = EconomySimulator(s, fixedOdds(60.0)).run();
+  EXPECT_GT(rowAt(r, 100).incomeLevel, 1) << "income is bought too";
+  for (const MilestoneRow& row : r.rows) {
+    if (!row.reached) continue;
+    SCOPED_TRACE("level " + std::to_string(row.level));
+    const int32_t low = std::min({row.shipLevel, row.orbLevel, row.incomeLevel});
+    const int32_t high = std::max({row.shipLevel, row.orbLevel, row.incomeLevel});
+    EXPECT_LE(high - low, 3);
   }
 }
 
