@@ -244,6 +244,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                   v + "'";
         return r;
       }
+      o.sizeAsked = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return r;
       if (v.empty()) {

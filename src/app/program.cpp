@@ -21,6 +21,7 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/main_loop.h"
 #include "platform/backend/sdl_backend.h"
+#include "platform/backend/window_state.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/memory_use.h"
@@ -42,6 +43,10 @@ platform::RunOptions runOptions(const Options& o) {
   r.width = o.width;
   r.height = o.height;
   r.fullscreen = o.fullscreen;
+  r.sizeAsked = o.sizeAsked;
+  r.fullscreenAsked = o.fullscreen;
+  // A window remembers its shape on this machine; a headless run has none to remember.
+  if (!o.headless) r.windowStateFile = platform::WindowState::defaultPath();
   if (o.screenshot) {
     r.screenshotPath = *o.screenshot;
     r.screenshotFrame = o.frames;
@@ -210,6 +215,8 @@ int runProgram(const std::vector<std::string>& args) {
     return play(o, std::move(battleLog));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());
+    // Started from a menu, the player sees no terminal.
+    if (!o.headless && !o.simulate) platform::showStartError(e.what());
     return 1;
   }
 }

@@ -25,6 +25,11 @@ struct RunOptions {
   int width = kDefaultScreenWidth;
   int height = kDefaultScreenHeight;
   bool fullscreen = false;
+  /// The size or fullscreen was asked for on the command line: it wins over the kept state.
+  bool sizeAsked = false;
+  bool fullscreenAsked = false;
+  /// Where the window keeps its size, place and fullscreen between runs; empty: nowhere.
+  std::string windowStateFile;
   /// The font file; empty: $NIMBREL_FONT or the system's.
   std::string fontPath;
   /// When set, every frame's time and drawing time are recorded there.

@@ -5,10 +5,16 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "platform/audio/audio_mixer.h"
+#include "platform/backend/window_state.h"
 #include "platform/base/log.h"
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
@@ -164,6 +170,7 @@ struct SdlBackend::Impl {
   FrameLoop loop;
   EventTranslator events{loop.focus()};
   int logicalH = 0;
+  WindowState windowed;
   Uint64 lastTick = 0;
   bool shotDue = false;
   bool shotFailed = false;
@@ -171,6 +178,7 @@ struct SdlBackend::Impl {
   ~Impl() { close(); }
 
   void close() {
+    keepWindowState();
     unwatchPage();
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -190,15 +198,110 @@ struct SdlBackend::Impl {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
       noDisplay("no display found");
+    const WindowState start = startState();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height, flags);
+    if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Nimbrel", start.x ? *start.x : int(SDL_WINDOWPOS_CENTERED),
+                              start.y ? *start.y : int(SDL_WINDOWPOS_CENTERED), start.width,
+                              start.height, flags);
     if (!window) noDisplay(SDL_GetError());
+    SDL_SetWindowMinimumSize(window, kMinimumWindowSize.w, kMinimumWindowSize.h);
+    windowed = start;
+    noteWindowedGeometry();
     if (options.windowIcon) setIcon(options.windowIcon());
     sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
+  }
+
+  static std::vector<ScreenRect> displays() {
+    std::vector<ScreenRect> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+  }
+
+  // The size, place and fullscreen the window opens with: the asked ones, or those kept from
+  // the last run where nothing was asked, fitted to the display's usable area.
+  WindowState startState() const {
+    WindowState s{options.width, options.height, std::nullopt, std::nullopt, options.fullscreen};
+    if (std::optional<WindowState> kept = WindowState::load(options.windowStateFile)) {
+      kept->keepOnDisplays(displays());
+      if (!options.sizeAsked) {
+        s.width = kept->width;
+        s.height = kept->height;
+        s.x = kept->x;
+        s.y = kept->y;
+      }
+      if (!options.fullscreenAsked) s.fullscreen = kept->fullscreen;
+    }
+    s.width = std::max(s.width, kMinimumWindowSize.w);
+    s.height = std::max(s.height, kMinimumWindowSize.h);
+    int display = 0;
+    if (s.x && s.y) {
+      SDL_Rect place{*s.x, *s.y, s.width, s.height};
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r, common;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_IntersectRect(&place, &r, &common)) {
+          display = i;
+          break;
+        }
+      }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return s;
+    const WindowSize fitted =
+        fitWithin({s.width, s.height}, {usable.x, usable.y, usable.w, usable.h});
+    if (fitted == WindowSize{s.width, s.height}) return s;
+    Log::info("window: " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+              " is larger than the screen; opening at " + std::to_string(fitted.w) + "x" +
+              std::to_string(fitted.h));
+    s.width = fitted.w;
+    s.height = fitted.h;
+    s.x = usable.x + (usable.w - fitted.w) / 2;
+    s.y = usable.y + (usable.h - fitted.h) / 2;
+    return s;
+  }
+
+  // The last size and place the window had as a plain window; fullscreen, minimised and
+  // maximised shapes are not what the player would want back in a window.
+  void noteWindowedGeometry() {
+    const Uint32 f = SDL_GetWindowFlags(window);
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    int x = 0, y = 0;
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    SDL_GetWindowPosition(window, &x, &y);
+    windowed.x = x;
+    windowed.y = y;
+  }
+
+  void keepWindowState() {
+    if (!window || options.windowStateFile.empty()) return;
+    WindowState s = windowed;
+    s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    s.save(options.windowStateFile);
+  }
+
+  // Minimised or hidden, the game goes quiet; its logic runs on as it did.
+  void windowChanged(Scene& scene, const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_MOVED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        noteWindowedGeometry();
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        if (AudioMixer* m = scene.services().mixer) m->device().setOutputPaused(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (AudioMixer* m = scene.services().mixer) m->device().setOutputPaused(false);
+        break;
+      default:
+        break;
+    }
   }
 
   void setIcon(const Image& icon) {
@@ -227,8 +330,10 @@ struct SdlBackend::Impl {
 
   void pumpEvents(Scene& scene) {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_WINDOWEVENT) windowChanged(scene, e.window);
       if (auto w = translate(e)) events.apply(scene, *w);
+    }
   }
 
   float frameSeconds() {
@@ -390,6 +495,19 @@ bool SdlBackend::focused() const {
 
 int64_t SdlBackend::framesRun() const {
   return impl_->loop.framesRun();
+}
+
+bool showStartError(const std::string& message) {
+  // Without a display, or on a driver that shows nothing, the box would fail or wait for a
+  // click nobody can give.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen"))
+    return false;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel cannot start", message.c_str(),
+                                  nullptr) == 0;
 }
 
 }  // namespace nimbrel::platform
