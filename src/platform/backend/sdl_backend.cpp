@@ -279,6 +279,7 @@ struct SdlBackend::Impl {
 
   void keepWindowState() {
     if (!window || options.windowStateFile.empty()) return;
+    noteWindowedGeometry();
     WindowState s = windowed;
     s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     s.save(options.windowStateFile);
