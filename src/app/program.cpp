@@ -132,6 +132,7 @@ struct Session {
     if (o.seed) scene.random().setSeed(*o.seed);
     scene.setPhysics(platform::makeBox2dPhysicsWorld());
     if (backends.window) backends.window->attach(scene);
+    if (backends.headless) backends.headless->attach(scene);
     buildGameScene(scene);
     layout::addSaveNotice(scene);
     if (o.autoplay) {
