@@ -507,8 +507,11 @@ bool showStartError(const std::string& message) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x11 && *x11) && !(wayland && *wayland)) return false;
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel cannot start", message.c_str(),
-                                  nullptr) == 0;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel cannot start", message.c_str(),
+                               nullptr) == 0)
+    return true;
+  Log::debug(std::string("no message box: ") + SDL_GetError());
+  return false;
 }
 
 }  // namespace nimbrel::platform
