@@ -205,7 +205,10 @@ struct SdlBackend::Impl {
                               start.y ? *start.y : int(SDL_WINDOWPOS_CENTERED), start.width,
                               start.height, flags);
     if (!window) noDisplay(SDL_GetError());
+#ifndef __EMSCRIPTEN__
     SDL_SetWindowMinimumSize(window, kMinimumWindowSize.w, kMinimumWindowSize.h);
+    fitWithFrame();
+#endif
     windowed = start;
     noteWindowedGeometry();
     if (options.windowIcon) setIcon(options.windowIcon());
@@ -227,6 +230,9 @@ struct SdlBackend::Impl {
   // the last run where nothing was asked, fitted to the display's usable area.
   WindowState startState() const {
     WindowState s{options.width, options.height, std::nullopt, std::nullopt, options.fullscreen};
+#ifdef __EMSCRIPTEN__
+    return s;  // the page sizes the canvas
+#endif
     if (std::optional<WindowState> kept = WindowState::load(options.windowStateFile)) {
       kept->keepOnDisplays(displays());
       if (!options.sizeAsked) {
@@ -263,6 +269,26 @@ struct SdlBackend::Impl {
     s.x = usable.x + (usable.w - fitted.w) / 2;
     s.y = usable.y + (usable.h - fitted.h) / 2;
     return s;
+  }
+
+  // The window manager's frame is known once the window is there: a window that fills the
+  // usable area with its frame beyond it is made smaller, so its title bar stays on screen too.
+  void fitWithFrame() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0)
+      return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const ScreenRect inner{usable.x + left, usable.y + top, usable.w - left - right,
+                           usable.h - top - bottom};
+    const WindowSize fitted = fitWithin({w, h}, inner);
+    if (fitted == WindowSize{w, h}) return;
+    SDL_SetWindowSize(window, fitted.w, fitted.h);
+    SDL_SetWindowPosition(window, inner.x + (inner.w - fitted.w) / 2,
+                          inner.y + (inner.h - fitted.h) / 2);
   }
 
   // The last size and place the window had as a plain window; fullscreen, minimised and
