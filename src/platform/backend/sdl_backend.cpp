@@ -304,6 +304,9 @@ struct SdlBackend::Impl {
   }
 
   void keepWindowState() {
+#ifdef __EMSCRIPTEN__
+    return;  // a page has no window to bring back
+#endif
     if (!window || options.windowStateFile.empty()) return;
     noteWindowedGeometry();
     WindowState s = windowed;
