@@ -30,6 +30,8 @@ struct RunOptions {
   bool fullscreenAsked = false;
   /// Where the window keeps its size, place and fullscreen between runs; empty: nowhere.
   std::string windowStateFile;
+  /// The window's renderer: "software", "opengl", or empty to pick by the machine.
+  std::string renderer;
   /// The font file; empty: $NIMBREL_FONT or the system's.
   std::string fontPath;
   /// When set, every frame's time and drawing time are recorded there.
