@@ -138,9 +138,11 @@ void addGameOptions(CLI::App& app, Options& o) {
       "window size in pixels (default " + std::to_string(platform::kDefaultScreenWidth) + "x" +
           std::to_string(platform::kDefaultScreenHeight) + ")",
       [&o](const std::string& v) {
-        if (parseSize(v, o.width, o.height)) return std::string();
-        return "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '" + v +
-               "'";
+        if (!parseSize(v, o.width, o.height))
+          return "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '" +
+                 v + "'";
+        o.sizeAsked = true;
+        return std::string();
       });
   app.add_flag("--fullscreen", o.fullscreen, "fill the screen");
   addOption(app, "--data-dir", "DIR", "keep saves in DIR instead of the user's data folder",

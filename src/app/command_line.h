@@ -25,6 +25,8 @@ struct Options {
   int64_t frames = 0;  // 0: until the window closes (or the autoplay ends)
   int width = platform::kDefaultScreenWidth;
   int height = platform::kDefaultScreenHeight;
+  /// --size was given: it wins over the size the window kept from the last run.
+  bool sizeAsked = false;
   int64_t battles = 0;  // autoplay: 0 means 3
   std::optional<uint64_t> seed;
   std::optional<std::string> dataDir;

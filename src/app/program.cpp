@@ -21,6 +21,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_backend.h"
+#include "platform/backend/window_state.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/memory_use.h"
@@ -43,6 +44,10 @@ platform::RunOptions runOptions(const Options& o) {
   r.width = o.width;
   r.height = o.height;
   r.fullscreen = o.fullscreen;
+  r.sizeAsked = o.sizeAsked;
+  r.fullscreenAsked = o.fullscreen;
+  // A window remembers its shape on this machine; a headless run has none to remember.
+  if (!o.headless) r.windowStateFile = platform::WindowState::defaultPath();
   r.renderer = o.renderer;
   if (o.screenshot) {
     r.screenshotPath = *o.screenshot;
@@ -169,6 +174,7 @@ struct Session {
     if (o.seed) scene.random().setSeed(*o.seed);
     scene.setPhysics(platform::makeBox2dPhysicsWorld());
     if (backends.window) backends.window->attach(scene);
+    if (backends.headless) backends.headless->attach(scene);
     buildGameScene(scene);
     layout::addSaveNotice(scene);
     if (o.autoplay) {
@@ -262,6 +268,8 @@ int runProgram(const std::vector<std::string>& args) {
     return play(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());
+    // Started from a menu, the player sees no terminal.
+    if (!o.headless && !o.simulate) platform::showStartError(e.what());
     return 1;
   }
 }

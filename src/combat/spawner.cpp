@@ -62,6 +62,13 @@ void Spawner::resetStatics() {
 void Spawner::awake() {
   if (!I) I = this;
   if (!BattleSupply::I) BattleSupply::I = this;
+  fitToView();
+}
+
+void Spawner::fitToView() {
+  fittedWidth_ = platform::Screen::width();
+  fittedHeight_ = platform::Screen::height();
+  fittedRatio_ = Background::ratio;
   if (const platform::Camera* cam = platform::Camera::main()) {
     bounds = CameraExtensions::OrthographicBounds(*cam);
     bounds.setMinMax(bounds.min() + Vec3{0.5f, 0.5f, 0.0f}, bounds.max() - Vec3{0.5f, 0.5f, 0.0f});
@@ -69,7 +76,16 @@ void Spawner::awake() {
   deadZone = {Background::ratio - 1.5f, -2.0f - Background::ratio};
 }
 
+// The background takes a new shape's ratio in its update, which may come after a battle has
+// started in the same frame; the ratio is watched as well as the shape.
+void Spawner::followView() {
+  if (platform::Screen::width() != fittedWidth_ || platform::Screen::height() != fittedHeight_ ||
+      Background::ratio != fittedRatio_)
+    fitToView();
+}
+
 void Spawner::onEnable() {
+  followView();
   prepareList(enemies, enemyTypes);
   prepareList(bullets, bulletTypes);
   startRoutine(spawnEnemy());
@@ -130,6 +146,7 @@ EnemyType Spawner::chooseType(const std::vector<EnemySpawnChance>& pattern, int3
 }
 
 Vec3 Spawner::getPointInBounds() {
+  followView();
   const Vec3 min = bounds.min();
   const Vec3 max = bounds.max();
   const float x = platform::random().range(min.x, max.x);

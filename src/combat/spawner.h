@@ -61,7 +61,8 @@ class Spawner : public BattleSupply {
   /// One enemy's warning marker and, after delay seconds, its appearance.
   platform::Routine _spawnEnemy(float delay, EnemyType t);
 
-  /// Where enemies may appear, fixed when the spawner is created.
+  /// Where enemies may appear: the view less a margin, as it was when the spawner was created
+  /// or, after the view changed shape, when the last spawn point was drawn.
   const Bounds& spawnBounds() const { return bounds; }
   /// x: upper, y: lower edge of the band around the hero's row where no enemy is placed.
   platform::Vec2 spawnDeadZone() const { return deadZone; }
@@ -71,8 +72,16 @@ class Spawner : public BattleSupply {
   void onDisable() override;
 
  private:
+  /// Takes the bounds and dead zone from the view's shape and the background's ratio; again
+  /// only when either has changed.
+  void fitToView();
+  void followView();
+
   Bounds bounds;
   platform::Vec2 deadZone;
+  int fittedWidth_ = 0;
+  int fittedHeight_ = 0;
+  float fittedRatio_ = 0.0f;
 };
 
 }  // namespace nimbrel

@@ -8,15 +8,24 @@
 
 namespace nimbrel {
 
+std::optional<std::string> RateUsController::rateLink() {
+  platform::UrlHandler* u = platform::scene().services().urlHandler;
+  if (!u) return std::nullopt;
+  if (u->canOpen("market")) return std::string("market://details?id=") + storeId;
+  // A desktop has no phone store, but its software centre shows the game's page and reviews.
+  if (u->canOpen("appstream")) return std::string("appstream://") + softwareCentreId;
+  return std::nullopt;
+}
+
 // Made here rather than through App: at start-up the hub is refreshed before App exists.
 void RateUsController::tryCreate() {
-  if (Data::gameLevel == 4 || Data::gameLevel == 8 || Data::gameLevel == 50)
-    platform::scene().instantiate(resource_paths::RATE_US);
+  if (Data::gameLevel != 4 && Data::gameLevel != 8 && Data::gameLevel != 50) return;
+  if (rateLink()) platform::scene().instantiate(resource_paths::RATE_US);
 }
 
 void RateUsController::onRateClick() {
-  if (auto* u = platform::scene().services().urlHandler)
-    u->openUrl(std::string("market://details?id=") + storeId);
+  if (std::optional<std::string> link = rateLink())
+    platform::scene().services().urlHandler->openUrl(*link);
   onClose();
 }
 

@@ -2,10 +2,12 @@
 
 #include "audio/audio_controller.h"
 #include "flow/app.h"
+#include "flow/rate_us_controller.h"
 #include "platform/base/device_services.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/services.h"
+#include "platform/scene/time.h"
 
 namespace nimbrel {
 
@@ -23,6 +25,20 @@ void SettingsController::start() {
   show(images[0], musicIcons, AudioController::musicState());
   show(images[1], soundIcons, AudioController::soundState());
   if (vibrateOption && vibrateOption->activeSelf()) show(images[2], vibrateIcons, vibrationOn());
+  if (rateOption && !RateUsController::rateLink()) rateOption->setActive(false);
+}
+
+void SettingsController::update() {
+  if (noticeLeft_ <= 0.0f) return;
+  noticeLeft_ -= platform::Time::unscaledDeltaTime();
+  if (noticeLeft_ <= 0.0f && noticeBand) noticeBand->setActive(false);
+}
+
+void SettingsController::showNotice(const std::string& text) {
+  if (!noticeBand || !noticeLabel) return;
+  noticeLabel->setText(text);
+  noticeBand->setActive(true);
+  noticeLeft_ = noticeSeconds;
 }
 
 void SettingsController::onMusic() {
@@ -45,7 +61,7 @@ void SettingsController::onVibrate() {
 
 void SettingsController::onRateUs() {
   AudioController::play(SoundType::Click);
-  if (App::I) App::I->callRateUs();
+  if (App::I && RateUsController::rateLink()) App::I->callRateUs();
 }
 
 std::string SettingsController::escapeURL(const std::string& url) {
@@ -67,7 +83,15 @@ std::string SettingsController::mailLink(const std::string& address) {
 }
 
 void SettingsController::onContactUs() {
-  if (auto* u = platform::scene().services().urlHandler) u->openUrl(mailLink());
+  platform::UrlHandler* u = platform::scene().services().urlHandler;
+  if (!u) return;
+  if (u->canOpen("mailto")) return u->openUrl(mailLink());
+  // No mail program here: the address goes where the player can paste it into theirs.
+  const std::string address = supportEmail;
+  if (u->copyToClipboard(address))
+    showNotice("Our address " + address + "\nis copied: paste it into your mail.");
+  else
+    showNotice("Write to us at\n" + address);
 }
 
 void SettingsController::onClose() {

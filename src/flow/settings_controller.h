@@ -18,6 +18,13 @@ class SettingsController : public platform::Component {
   std::array<platform::SpritePtr, 2> vibrateIcons;
   std::array<platform::Ref<platform::UIImage>, 3> images;
   platform::Ref<platform::GameObject> vibrateOption;
+  /// The Rate button; hidden where the rate offer has nothing to open.
+  platform::Ref<platform::GameObject> rateOption;
+  /// A line across the top that says what Contact did when no mail program answers.
+  platform::Ref<platform::GameObject> noticeBand;
+  platform::Ref<platform::UIText> noticeLabel;
+  /// Real seconds the line stays up.
+  float noticeSeconds = 5.0f;
   /// Layout settings.
   static constexpr const char* supportEmail = "support@nimbrel.game";
 
@@ -33,6 +40,11 @@ class SettingsController : public platform::Component {
   static std::string mailLink(const std::string& address = supportEmail);
 
   void start() override;
+  void update() override;
+
+ private:
+  void showNotice(const std::string& text);
+  float noticeLeft_ = 0.0f;
 };
 
 }  // namespace nimbrel

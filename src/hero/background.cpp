@@ -38,13 +38,23 @@ Color toColor(const int (&c)[4]) {
 }
 }  // namespace
 
-void Background::awake() {
+void Background::fitToView() {
+  fittedWidth_ = platform::Screen::width();
+  fittedHeight_ = platform::Screen::height();
   const platform::Camera* cam = platform::Camera::main();
   const float h = 2.0f * (cam ? cam->orthographicSize : 5.0f);
-  const float w =
-      h * float(platform::Screen::width()) / float(std::max(1, platform::Screen::height()));
+  const float w = h * float(fittedWidth_) / float(std::max(1, fittedHeight_));
   ratio = h / w;
   gameObject().setLocalScale({w + 1.0f, h + 1.0f, 1.0f});
+}
+
+void Background::update() {
+  if (platform::Screen::width() != fittedWidth_ || platform::Screen::height() != fittedHeight_)
+    fitToView();
+}
+
+void Background::awake() {
+  fitToView();
 
   const ColorPair& row = colors[colorRow(platform::store().getInt(save_keys::GAME_LEVEL, 0))];
   auto* sr = getComponent<platform::SpriteRenderer>();

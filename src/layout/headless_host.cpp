@@ -35,6 +35,7 @@ SceneRoots HeadlessHost::build(uint64_t seed) {
   scene_->setPhysics(platform::makeBox2dPhysicsWorld());
   // Made before the game is built: its font is the one text is measured with.
   backend_ = std::make_unique<platform::HeadlessBackend>(window_);
+  backend_->attach(*scene_);
   return buildGameScene(*scene_);
 }
 

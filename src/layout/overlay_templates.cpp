@@ -33,6 +33,8 @@ const Color kWhite{1, 1, 1, 1};
 const Color kGold = Color::rgba8(255, 214, 92);
 const Color kPale = Color::rgba8(200, 214, 255);
 const Color kDim{0.02f, 0.02f, 0.08f, 0.72f};
+const Color kNoticeText{1.0f, 0.85f, 0.35f, 1.0f};
+const Color kNoticeBacking{0.0f, 0.0f, 0.0f, 0.7f};
 
 // A dimmed full screen with a centred panel that rises in; returns the panel. The panel is a
 // touch target of its own: a tap on its face or its words does nothing.
@@ -205,10 +207,18 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
     sc->images[size_t(i)] = b->getComponent<platform::UIImage>();
     if (i == 2) sc->vibrateOption = row;
   }
-  button(panel, "RateUs", Place::at({0.5f, 0.0f}, 0.0f, 220.0f, 560.0f, 130.0f), PanelKind::Gold,
-         kWhite, "RATE US", 54.0f, call(sc, &SettingsController::onRateUs));
+  sc->rateOption =
+      &button(panel, "RateUs", Place::at({0.5f, 0.0f}, 0.0f, 220.0f, 560.0f, 130.0f),
+              PanelKind::Gold, kWhite, "RATE US", 54.0f, call(sc, &SettingsController::onRateUs))
+           ->gameObject();
   button(panel, "Contact", Place::at({0.5f, 0.0f}, 0.0f, 60.0f, 560.0f, 130.0f), PanelKind::Blue,
          kWhite, "CONTACT US", 54.0f, call(sc, &SettingsController::onContactUs));
+  // The same dark band with a line as the save notice's, across the top of the overlay.
+  GameObject* notice = element(root, "Notice", Place::topBand(130.0f, -170.0f));
+  image(notice, "Backing", Place::fill(), nullptr, kNoticeBacking);
+  sc->noticeLabel = label(notice, "Text", Place::fill(12.0f), "", 36.0f, kNoticeText);
+  sc->noticeBand = notice;
+  notice->setActive(false);
   return root;
 }
 

@@ -7,6 +7,8 @@
 namespace nimbrel {
 
 void FacebookAnalyticsManager::awake() {
+  // Only a phone that caps its frames below its display's rate asks for 60; a desktop window
+  // paces at 60 by itself and never takes this branch.
   if (platform::scene().services().runtimePlatform == platform::RuntimePlatform::IPhone)
     platform::scene().targetFrameRate = 60;
   if (auto* sdk = platform::scene().services().appEvents) {

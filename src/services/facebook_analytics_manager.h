@@ -4,16 +4,16 @@
 
 namespace nimbrel {
 
-/// Starts the app-events SDK and reports each activation of the app: its start and every
-/// return from the background.
+/// Starts the app events and records each activation of the game: its start and every return
+/// after the window lost focus. On a desktop they are lines of the local analytics log.
 class FacebookAnalyticsManager : public platform::Component {
  public:
   void awake() override;
-  /// The pause notice: paused true when the app goes to the background, false when it returns.
+  /// The pause notice: paused true when the window loses focus, false when it has it again.
   void onApplicationPause(bool paused);
   /// The engine's focus change is the pause notice.
   void onApplicationFocus(bool hasFocus) override { onApplicationPause(!hasFocus); }
-  /// The SDK's completion callback.
+  /// The app events' completion callback.
   void onInitComplete();
 
  private:

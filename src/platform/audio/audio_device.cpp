@@ -33,6 +33,12 @@ void AudioDevice::setGain(AudioVoice voice, float gain) {
   }
 }
 
+void AudioDevice::setOutputPaused(bool paused) {
+  if (paused == outputPaused_) return;
+  outputPaused_ = paused;
+  backendPause(paused);
+}
+
 void AudioDevice::stop(AudioVoice voice) {
   reap();
   if (Channel* c = find(voice)) {

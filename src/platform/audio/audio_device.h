@@ -49,6 +49,10 @@ class AudioDevice {
   int32_t channelCount() const { return int32_t(channels_.size()); }
   /// True for the backend that makes no sound.
   virtual bool silent() const = 0;
+  /// Holds the output silent, every sound kept where it is, while the game is out of sight;
+  /// the game itself runs on.
+  void setOutputPaused(bool paused);
+  bool outputPaused() const { return outputPaused_; }
 
  protected:
   explicit AudioDevice(int32_t channels);
@@ -59,6 +63,7 @@ class AudioDevice {
   virtual int32_t backendGrow(int32_t count) = 0;
   /// Appends the channels whose sound ended by itself since the last call.
   virtual void backendFinished(std::vector<int32_t>& channels) = 0;
+  virtual void backendPause(bool) {}
 
  private:
   struct Channel {
@@ -75,6 +80,7 @@ class AudioDevice {
   std::vector<Channel> channels_;
   std::vector<int32_t> finished_;
   uint64_t nextSerial_ = 1;
+  bool outputPaused_ = false;
 };
 
 /// Silent, but a one-shot ends once its clip's length has passed on clock (seconds).

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -78,10 +79,13 @@ class SdlAudioDevice final : public AudioDevice {
     channels.insert(channels.end(), finishedChannels.begin(), finishedChannels.end());
     finishedChannels.clear();
   }
+  void backendPause(bool paused) override { paused_ = paused; }
 
  private:
   static void SDLCALL onMix(void* self, Uint8* stream, int len) {
     auto* device = static_cast<SdlAudioDevice*>(self);
+    // SDL_mixer hands over silence; paused, it stays so and no sound moves on.
+    if (device->paused_) return;
     const size_t frames = size_t(len) / (sizeof(float) * 2);
     const double step = double(AudioClip::kSampleRate) / double(device->frequency_);
     std::lock_guard lock(device->soundsMutex_);
@@ -102,6 +106,7 @@ class SdlAudioDevice final : public AudioDevice {
 
   int frequency_;
   AudioLimiter limiter_;
+  std::atomic<bool> paused_{false};
   std::mutex soundsMutex_;                         // they are mixed on the audio thread
   std::vector<std::optional<MixedSound>> sounds_;  // by channel
 };

@@ -25,6 +25,11 @@ struct RunOptions {
   int width = kDefaultScreenWidth;
   int height = kDefaultScreenHeight;
   bool fullscreen = false;
+  /// The size or fullscreen was asked for on the command line: it wins over the kept state.
+  bool sizeAsked = false;
+  bool fullscreenAsked = false;
+  /// Where the window keeps its size, place and fullscreen between runs; empty: nowhere.
+  std::string windowStateFile;
   /// The window's renderer: "software", "opengl", or empty to pick by the machine.
   std::string renderer;
   /// The font file; empty: $NIMBREL_FONT or the system's.

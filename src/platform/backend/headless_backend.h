@@ -30,6 +30,13 @@ class HeadlessBackend final : public Backend {
   void step(Scene& scene, int n = 1);
   /// Reports a focus change, as the device would.
   void setFocus(Scene& scene, bool focused);
+  /// Gives the scene its screen before it is built, as a window would.
+  void attach(Scene& scene) const { applyScreenSize(scene); }
+  /// A new window size, as a player's resize gives one; the next frame has its screen.
+  void resize(int width, int height) {
+    options_.width = width;
+    options_.height = height;
+  }
   /// The focus the scene has been told of.
   bool focused() const { return loop_.focus().focused(); }
   /// Asks run() to stop as a signal would; safe from a signal handler.

@@ -5,18 +5,23 @@
 #include "platform/backend/page_events.h"
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 #ifdef __linux__
 #include <glob.h>
 #endif
 
+#include "platform/audio/audio_mixer.h"
 #include "platform/backend/main_loop.h"
+#include "platform/backend/window_state.h"
 #include "platform/base/log.h"
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
@@ -225,6 +230,7 @@ struct SdlBackend::Impl {
   EventTranslator events{loop.focus()};
   RendererChoice choice;
   int logicalH = 0;
+  WindowState windowed;
   Uint64 lastTick = 0;
   bool shotDue = false;
   bool shotFailed = false;
@@ -232,6 +238,7 @@ struct SdlBackend::Impl {
   ~Impl() { close(); }
 
   void close() {
+    keepWindowState();
     unwatchPage();
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -255,11 +262,19 @@ struct SdlBackend::Impl {
 #ifdef __EMSCRIPTEN__
     choice = {false, "the browser's WebGL"};
 #endif
+    const WindowState start = startState();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height, flags);
+    if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Nimbrel", start.x ? *start.x : int(SDL_WINDOWPOS_CENTERED),
+                              start.y ? *start.y : int(SDL_WINDOWPOS_CENTERED), start.width,
+                              start.height, flags);
     if (!window) noDisplay(SDL_GetError());
+#ifndef __EMSCRIPTEN__
+    SDL_SetWindowMinimumSize(window, kMinimumWindowSize.w, kMinimumWindowSize.h);
+    fitWithFrame();
+#endif
+    windowed = start;
+    noteWindowedGeometry();
     if (options.windowIcon) setIcon(options.windowIcon());
     if (!choice.software) openGl();
     if (!sdl) {
@@ -269,6 +284,123 @@ struct SdlBackend::Impl {
       sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
+  }
+
+  static std::vector<ScreenRect> displays() {
+    std::vector<ScreenRect> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+  }
+
+  // The size, place and fullscreen the window opens with: the asked ones, or those kept from
+  // the last run where nothing was asked, fitted to the display's usable area.
+  WindowState startState() const {
+    WindowState s{options.width, options.height, std::nullopt, std::nullopt, options.fullscreen};
+#ifdef __EMSCRIPTEN__
+    return s;  // the page sizes the canvas
+#endif
+    if (std::optional<WindowState> kept = WindowState::load(options.windowStateFile)) {
+      kept->keepOnDisplays(displays());
+      if (!options.sizeAsked) {
+        s.width = kept->width;
+        s.height = kept->height;
+        s.x = kept->x;
+        s.y = kept->y;
+      }
+      if (!options.fullscreenAsked) s.fullscreen = kept->fullscreen;
+    }
+    s.width = std::max(s.width, kMinimumWindowSize.w);
+    s.height = std::max(s.height, kMinimumWindowSize.h);
+    int display = 0;
+    if (s.x && s.y) {
+      SDL_Rect place{*s.x, *s.y, s.width, s.height};
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r, common;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_IntersectRect(&place, &r, &common)) {
+          display = i;
+          break;
+        }
+      }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return s;
+    const WindowSize fitted =
+        fitWithin({s.width, s.height}, {usable.x, usable.y, usable.w, usable.h});
+    if (fitted == WindowSize{s.width, s.height}) return s;
+    Log::info("window: " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+              " is larger than the screen; opening at " + std::to_string(fitted.w) + "x" +
+              std::to_string(fitted.h));
+    s.width = fitted.w;
+    s.height = fitted.h;
+    s.x = usable.x + (usable.w - fitted.w) / 2;
+    s.y = usable.y + (usable.h - fitted.h) / 2;
+    return s;
+  }
+
+  // The window manager's frame is known once the window is there: a window that fills the
+  // usable area with its frame beyond it is made smaller, so its title bar stays on screen too.
+  void fitWithFrame() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0)
+      return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const ScreenRect inner{usable.x + left, usable.y + top, usable.w - left - right,
+                           usable.h - top - bottom};
+    const WindowSize fitted = fitWithin({w, h}, inner);
+    if (fitted == WindowSize{w, h}) return;
+    SDL_SetWindowSize(window, fitted.w, fitted.h);
+    SDL_SetWindowPosition(window, inner.x + (inner.w - fitted.w) / 2,
+                          inner.y + (inner.h - fitted.h) / 2);
+  }
+
+  // The last size and place the window had as a plain window; fullscreen, minimised and
+  // maximised shapes are not what the player would want back in a window.
+  void noteWindowedGeometry() {
+    const Uint32 f = SDL_GetWindowFlags(window);
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    int x = 0, y = 0;
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    SDL_GetWindowPosition(window, &x, &y);
+    windowed.x = x;
+    windowed.y = y;
+  }
+
+  void keepWindowState() {
+#ifdef __EMSCRIPTEN__
+    return;  // a page has no window to bring back
+#endif
+    if (!window || options.windowStateFile.empty()) return;
+    noteWindowedGeometry();
+    WindowState s = windowed;
+    s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    s.save(options.windowStateFile);
+  }
+
+  // Minimised or hidden, the game goes quiet; its logic runs on as it did.
+  void windowChanged(Scene& scene, const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_MOVED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        noteWindowedGeometry();
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        if (AudioMixer* m = scene.services().mixer) m->device().setOutputPaused(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (AudioMixer* m = scene.services().mixer) m->device().setOutputPaused(false);
+        break;
+      default:
+        break;
+    }
   }
 
   // An accelerated renderer, unless its OpenGL turns out to draw on the CPU.
@@ -325,8 +457,10 @@ struct SdlBackend::Impl {
 
   void pumpEvents(Scene& scene) {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_WINDOWEVENT) windowChanged(scene, e.window);
       if (auto w = translate(e)) events.apply(scene, *w);
+    }
   }
 
   float frameSeconds() {
@@ -487,6 +621,22 @@ bool SdlBackend::focused() const {
 
 int64_t SdlBackend::framesRun() const {
   return impl_->loop.framesRun();
+}
+
+bool showStartError(const std::string& message) {
+  // Without a display, or on a driver that shows nothing, the box would fail or wait for a
+  // click nobody can give.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen"))
+    return false;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nimbrel cannot start", message.c_str(),
+                               nullptr) == 0)
+    return true;
+  Log::debug(std::string("no message box: ") + SDL_GetError());
+  return false;
 }
 
 }  // namespace nimbrel::platform

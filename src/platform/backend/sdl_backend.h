@@ -130,4 +130,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<Impl> impl_;
 };
 
+/// Shows an error that stopped the game from starting in a message box, when there is a display
+/// to show it on; true when it was shown. The caller prints it as well.
+bool showStartError(const std::string& message);
+
 }  // namespace nimbrel::platform

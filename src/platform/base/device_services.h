@@ -44,14 +44,15 @@ class NotificationService {
   virtual void cancelAll() = 0;
 };
 
-/// The game-analytics SDK: only its start.
+/// The game's analytics: only their start. On a desktop, a line of the local analytics log.
 class GameAnalytics {
  public:
   virtual ~GameAnalytics() = default;
   virtual void initialize() = 0;
 };
 
-/// The app-events SDK: start with a completion callback, activations.
+/// App events: a start with a completion callback, and activations. On a desktop, lines of the
+/// local analytics log, never sent.
 class AppEvents {
  public:
   virtual ~AppEvents() = default;
@@ -65,6 +66,17 @@ class UrlHandler {
  public:
   virtual ~UrlHandler() = default;
   virtual void openUrl(const std::string& url) = 0;
+  /// False when the system has no program for links of this scheme ("mailto", "market"); true
+  /// when it has one or cannot tell.
+  virtual bool canOpen(const std::string& scheme) {
+    (void)scheme;
+    return true;
+  }
+  /// Puts text on the system's clipboard; false when there is none.
+  virtual bool copyToClipboard(const std::string& text) {
+    (void)text;
+    return false;
+  }
   /// Escapes text for a URL query value: UTF-8 bytes, a blank becomes "+".
   static std::string escape(const std::string& text);
 };

@@ -6,12 +6,20 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string_view>
 
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
+#include "platform/base/tasks.h"
 #include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_notifications.h"
 #include "platform/store/own_file.h"
@@ -123,15 +131,142 @@ class LocalAnalytics : public GameAnalytics, public AppEvents {
   bool warned_ = false;
 };
 
+constexpr std::string_view kSchemeType = "x-scheme-handler/";
+
+// Adds the schemes among a ;-separated list of types, as .desktop entries write them.
+void addSchemesOfTypes(const std::string& types, std::set<std::string>& out) {
+  std::stringstream list(types);
+  std::string type;
+  while (std::getline(list, type, ';')) {
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\r')) type.pop_back();
+    if (type.starts_with(kSchemeType) && type.size() > kSchemeType.size())
+      out.insert(type.substr(kSchemeType.size()));
+  }
+}
+
+// A mimeapps.list or mimeinfo.cache: every scheme with a program named in a section that adds
+// one. Removals are not weighed: a scheme some list names is taken as handled.
+void readAssociations(const std::filesystem::path& file, std::set<std::string>& out) {
+  std::ifstream in(file);
+  std::string line;
+  bool adds = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("[")) {
+      adds = line.starts_with("[Default Applications]") ||
+             line.starts_with("[Added Associations]") || line.starts_with("[MIME Cache]");
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!adds || eq == std::string::npos || !line.starts_with(kSchemeType)) continue;
+    std::string programs = line.substr(eq + 1);
+    if (programs.find_first_not_of(" ;") != std::string::npos)
+      addSchemesOfTypes(line.substr(0, eq), out);
+  }
+}
+
+// The MimeType line of a desktop entry's main group.
+void readDesktopEntry(const std::filesystem::path& file, std::set<std::string>& out) {
+  std::ifstream in(file);
+  std::string line;
+  bool main = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("[")) {
+      main = line.starts_with("[Desktop Entry]");
+      continue;
+    }
+    if (main && line.starts_with("MimeType=")) addSchemesOfTypes(line.substr(9), out);
+  }
+}
+
+std::vector<std::string> splitPaths(const char* value, const char* fallback) {
+  std::vector<std::string> out;
+  std::stringstream list(value && *value ? value : fallback);
+  std::string dir;
+  while (std::getline(list, dir, ':'))
+    if (!dir.empty()) out.push_back(dir);
+  return out;
+}
+
+bool onPath(const std::string& program) {
+  for (const std::string& dir : splitPaths(std::getenv("PATH"), "/usr/bin:/bin")) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(dir) / program, ec)) return true;
+  }
+  return false;
+}
+
+// SDL hands links to xdg-open; without it nothing opens, whatever the lists say.
+std::set<std::string> sessionSchemes() {
+  if (!onPath("xdg-open")) return {};
+  return schemesWithHandlers(HandlerFolders::ofSession());
+}
+
 class SystemUrlHandler : public UrlHandler {
  public:
+  SystemUrlHandler() : schemes_(startTask(sessionSchemes)) {}
   void openUrl(const std::string& url) override {
     if (SDL_OpenURL(url.c_str()) != 0)
       Log::warning("could not open " + url + ": " + SDL_GetError());
   }
+  // Never waits: until the look-up is done, links are tried as before.
+  bool canOpen(const std::string& scheme) override {
+    if (schemes_.valid() &&
+        schemes_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      known_ = schemes_.get();
+      Log::debug("links: " + std::to_string(known_->size()) + " schemes have a program");
+    }
+    return !known_ || known_->count(scheme) > 0;
+  }
+  bool copyToClipboard(const std::string& text) override {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_SetClipboardText(text.c_str()) != 0) return false;
+    return true;
+  }
+
+ private:
+  std::future<std::set<std::string>> schemes_;
+  std::optional<std::set<std::string>> known_;
 };
 
 }  // namespace
+
+HandlerFolders HandlerFolders::ofSession() {
+  namespace fs = std::filesystem;
+  const char* home = std::getenv("HOME");
+  const std::string homeDir = home && *home ? home : "";
+  HandlerFolders f;
+  std::vector<std::string> data;
+  if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d)
+    data.push_back(d);
+  else if (!homeDir.empty())
+    data.push_back((fs::path(homeDir) / ".local/share").string());
+  for (const std::string& d :
+       splitPaths(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
+    data.push_back(d);
+  for (const std::string& d : data)
+    f.applications.push_back((fs::path(d) / "applications").string());
+  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c)
+    f.config.push_back(c);
+  else if (!homeDir.empty())
+    f.config.push_back((fs::path(homeDir) / ".config").string());
+  for (const std::string& c : splitPaths(std::getenv("XDG_CONFIG_DIRS"), "/etc/xdg"))
+    f.config.push_back(c);
+  return f;
+}
+
+std::set<std::string> schemesWithHandlers(const HandlerFolders& folders) {
+  namespace fs = std::filesystem;
+  std::set<std::string> out;
+  for (const std::string& dir : folders.config)
+    readAssociations(fs::path(dir) / "mimeapps.list", out);
+  for (const std::string& dir : folders.applications) {
+    readAssociations(fs::path(dir) / "mimeapps.list", out);
+    readAssociations(fs::path(dir) / "mimeinfo.cache", out);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".desktop") readDesktopEntry(it->path(), out);
+  }
+  return out;
+}
 
 struct DesktopServices::Impl {
   Impl(const std::string& folder, SettingsStore& store, bool headless, const Clock* c)

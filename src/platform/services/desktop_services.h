@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/base/device_services.h"
 #include "platform/scene/scene.h"
@@ -11,9 +13,24 @@ namespace nimbrel::platform {
 class Clock;
 class SettingsStore;
 
+/// The folders a desktop keeps its programs' link associations in: the XDG data folders'
+/// applications/ (.desktop entries with MimeType=x-scheme-handler/..., mimeinfo.cache,
+/// mimeapps.list) and the XDG config folders (mimeapps.list).
+struct HandlerFolders {
+  std::vector<std::string> applications;
+  std::vector<std::string> config;
+  /// This session's folders, from $XDG_DATA_HOME, $XDG_DATA_DIRS, $XDG_CONFIG_HOME and
+  /// $XDG_CONFIG_DIRS with their defaults.
+  static HandlerFolders ofSession();
+};
+
+/// The link schemes ("mailto", "appstream", ...) that some program of the desktop opens.
+std::set<std::string> schemesWithHandlers(const HandlerFolders& folders);
+
 /// The device services of a desktop run: haptics as controller rumble, reminders through the
 /// desktop's notification service (the log when headless or when there is none), analytics kept
-/// in a local file and never sent, links opened by the system.
+/// in a local file and never sent, links opened by the system where it has a program for them
+/// (looked up once, off the main thread) and text put on its clipboard.
 class DesktopServices {
  public:
   /// dataFolder holds the analytics file; store keeps the vibration switch; clock (null: the

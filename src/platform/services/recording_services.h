@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,23 @@ class RecordingNotifications : public NotificationService {
   int cancelCount = 0;
 };
 
+/// Links opened and text copied, kept in lists for tests; every scheme has a program unless
+/// handledSchemes says which do.
 class RecordingUrlHandler : public UrlHandler {
  public:
   void openUrl(const std::string& url) override { opened.push_back(url); }
+  bool canOpen(const std::string& scheme) override {
+    return !handledSchemes || handledSchemes->count(scheme) > 0;
+  }
+  bool copyToClipboard(const std::string& text) override {
+    if (!hasClipboard) return false;
+    copied.push_back(text);
+    return true;
+  }
   std::vector<std::string> opened;
+  std::vector<std::string> copied;
+  std::optional<std::set<std::string>> handledSchemes;
+  bool hasClipboard = true;
 };
 
 class RecordingGameAnalytics : public GameAnalytics {

@@ -291,14 +291,18 @@ TEST_F(DummyWindowTest, MouseAndTouchReachTheSceneThroughTheSystemQueue) {
   using K = WindowEvent::Kind;
   SmallScene s;
   SdlBackend backend;
-  backend.open(s.scene, options(1080, 1920));  // twice the logical canvas
+  // Twice the logical canvas, made smaller to fit the dummy display (1024x768) with its shape.
+  backend.open(s.scene, options(1080, 1920));
   EXPECT_EQ(backend.rendererName(), "software") << "no GPU under the dummy driver";
   backend.step(s.scene);
   EXPECT_EQ(s.scene.screenWidth(), 540);
   EXPECT_EQ(s.scene.screenHeight(), 960);
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(openWindowId()), &windowW, &windowH);
+  EXPECT_EQ(windowW * 16, windowH * 9) << windowW << "x" << windowH;
 
-  float wx = kButtonX * 1080.0f;
-  float wy = kButtonYFromTop * 1920.0f;
+  float wx = kButtonX * float(windowW);
+  float wy = kButtonYFromTop * float(windowH);
   pushEvent({K::MouseDown, wx, wy});
   pushEvent({K::MouseUp, wx, wy});
   backend.step(s.scene);
@@ -355,7 +359,7 @@ TEST_F(DummyWindowTest, ATerminationSignalQuitsLikeClosingTheWindow) {
 TEST_F(DummyWindowTest, AFrameLimitEndsTheRunWithItsScreenshot) {
   SmallScene s;
   SdlBackend backend;
-  RunOptions o = options(270, 480);
+  RunOptions o = options(360, 640);
   o.frames = 4;
   nimbrel::testing::TempDir folder;
   o.screenshotPath = folder.file("window.png");
@@ -363,11 +367,11 @@ TEST_F(DummyWindowTest, AFrameLimitEndsTheRunWithItsScreenshot) {
   EXPECT_EQ(s.probe->updates, 4);
   EXPECT_FALSE(backend.isOpen());
   Image png = Renderer::loadPng(o.screenshotPath);
-  ASSERT_EQ(png.width, 270);
-  ASSERT_EQ(png.height, 480);
-  EXPECT_TRUE(near(png, 135, 240, {0, 230, 0}));
-  EXPECT_TRUE(near(png, 10, 470, {230, 0, 0}));
-  EXPECT_TRUE(near(png, 250, 240, {10, 20, 90}));
+  ASSERT_EQ(png.width, 360);
+  ASSERT_EQ(png.height, 640);
+  EXPECT_TRUE(near(png, 180, 320, {0, 230, 0}));
+  EXPECT_TRUE(near(png, 10, 630, {230, 0, 0}));
+  EXPECT_TRUE(near(png, 340, 320, {10, 20, 90}));
 }
 
 TEST(Window, WithoutADisplayTheErrorNamesHeadless) {
