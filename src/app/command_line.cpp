@@ -154,6 +154,10 @@ void addGameOptions(CLI::App& app, Options& o) {
             optionalPath("--battle-log", "a file", o.battleLog));
   addOption(app, "--font", "FILE", "the TrueType font for all text",
             optionalPath("--font", "a file", o.font));
+  addOption(
+      app, "--remind", "N",
+      "show reminder N of those left to the desktop, then exit (the\ndesktop's timers run this)",
+      wholeNumber<int64_t>("--remind", 0, 999, [&o](int64_t v) { o.remind = v; }));
   app.add_flag("--verbose", o.verbose, "log debug lines too");
   app.add_flag("--stats", o.stats,
                "at exit, print frame times, drawing's share, peak memory and the\nrenderer used");

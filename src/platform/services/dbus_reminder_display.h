@@ -8,7 +8,8 @@
 namespace nimbrel::platform {
 
 /// Shows reminders as desktop notifications through the session bus's notification service.
-/// Connects on the first reminder; without a bus or a service, show() says false.
+/// Connects on the first reminder; without a bus or a service, show() says false. show() waits
+/// for the service's answer (up to two seconds): the game calls it from a worker thread only.
 class DbusReminderDisplay final : public ReminderDisplay {
  public:
   /// address: a D-Bus address such as "unix:path=/run/user/1000/bus"; empty: none.

@@ -14,6 +14,10 @@
 #include "platform/base/log.h"
 #include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_notifications.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/services/background_reminder_display.h"
+#include "platform/services/user_timers.h"
+#endif
 #include "platform/store/own_file.h"
 #include "platform/store/settings_store.h"
 
@@ -131,28 +135,61 @@ class SystemUrlHandler : public UrlHandler {
   }
 };
 
+// A headless run has no desktop to show anything on.
+std::unique_ptr<ReminderDisplay> makeDisplay(bool headless) {
+  if (headless) return nullptr;
+#ifdef __EMSCRIPTEN__
+  return std::make_unique<DbusReminderDisplay>();
+#else
+  return std::make_unique<BackgroundReminderDisplay>(std::make_unique<DbusReminderDisplay>());
+#endif
+}
+
+// The desktop keeps the reminders of a windowed run, which starts by cancelling those of the
+// last one.
+std::unique_ptr<ReminderKeeper> makeKeeper(const std::string& folder, bool headless,
+                                           std::vector<std::string> remindArguments) {
+#ifdef __EMSCRIPTEN__
+  (void)folder, (void)headless, (void)remindArguments;
+  return nullptr;
+#else
+  const std::string program = UserTimers::thisProgram();
+  if (headless || remindArguments.empty() || program.empty()) return nullptr;
+  std::vector<std::string> remindCommand{program};
+  remindCommand.insert(remindCommand.end(), remindArguments.begin(), remindArguments.end());
+  auto timers = std::make_unique<UserTimers>(
+      UserTimers::managerBus(), UserTimers::unitFolder(),
+      (std::filesystem::path(folder) / DesktopServices::kReminderFile).string(), remindCommand);
+  timers->keep({});
+  return timers;
+#endif
+}
+
 }  // namespace
 
 struct DesktopServices::Impl {
-  Impl(const std::string& folder, SettingsStore& store, bool headless, const Clock* c)
+  Impl(const std::string& folder, SettingsStore& store, bool headless, const Clock* c,
+       std::vector<std::string> remindArguments)
       : clock(c ? *c : systemClock),
         haptics(store),
-        // A headless run has no desktop to show anything on.
-        display(headless ? nullptr : std::make_unique<DbusReminderDisplay>()),
-        notifications(clock, display.get()),
+        display(makeDisplay(headless)),
+        keeper(makeKeeper(folder, headless, std::move(remindArguments))),
+        notifications(clock, display.get(), keeper.get()),
         analytics((std::filesystem::path(folder) / "analytics.log").string(), clock) {}
   SystemClock systemClock;
   const Clock& clock;
   DesktopHaptics haptics;
-  std::unique_ptr<DbusReminderDisplay> display;
+  std::unique_ptr<ReminderDisplay> display;
+  std::unique_ptr<ReminderKeeper> keeper;
   DesktopNotifications notifications;
   LocalAnalytics analytics;
   SystemUrlHandler urls;
 };
 
 DesktopServices::DesktopServices(const std::string& dataFolder, SettingsStore& store, bool headless,
-                                 const Clock* clock)
-    : impl_(std::make_unique<Impl>(dataFolder, store, headless, clock)) {}
+                                 const Clock* clock, std::vector<std::string> remindArguments)
+    : impl_(
+          std::make_unique<Impl>(dataFolder, store, headless, clock, std::move(remindArguments))) {}
 
 DesktopServices::~DesktopServices() = default;
 

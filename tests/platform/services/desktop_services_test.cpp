@@ -9,9 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,8 +26,11 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
+#include "platform/services/background_reminder_display.h"
 #include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_notifications.h"
+#include "platform/services/reminder_batch.h"
+#include "platform/services/user_timers.h"
 #include "platform/store/memory_settings_store.h"
 #include "services/notification_system.h"
 #include "support/game_world.h"
@@ -273,9 +281,9 @@ TEST_F(PrivateBusTest, ANotificationServiceShowsTheReminder) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(),
-            "Nimbrel\tINVASION!\tMonsters destroy our world!\n"
-            "Nimbrel\tCash waiting!\tCome back and collect your gold!\n"
-            "Nimbrel\tbad ? text\tcaf\xc3\xa9\n");
+            "Nimbrel\tnimbrel\tnimbrel\tINVASION!\tMonsters destroy our world!\n"
+            "Nimbrel\tnimbrel\tnimbrel\tCash waiting!\tCome back and collect your gold!\n"
+            "Nimbrel\tnimbrel\tnimbrel\tbad ? text\tcaf\xc3\xa9\n");
 }
 
 TEST_F(PrivateBusTest, ABusWithoutANotificationServiceLeavesTheReminderToTheLog) {
@@ -434,6 +442,349 @@ TEST(DesktopServices, TheFrameHookShowsDueRemindersOfAHeadlessRunInTheLog) {
     s.everyFrame();
     EXPECT_TRUE(log.contains("reminder: Monsters are here! — message of Monsters are here!"));
   }
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const fs::path& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(ReminderBatch, KeepsTextsAndTimesWhateverTheyHoldInThem) {
+  const nimbrel::testing::TempDir own("nimbrel-batch");
+  const std::string file = own.file("reminders.txt");
+  const std::vector<KeptReminder> batch{
+      {1798192800, "INVASION!", "Monsters destroy our world!"},
+      {1798200000, "tab\there", "line\nbreak and back\\slash \\t"},
+      {-5, "", ""},
+  };
+  ASSERT_TRUE(ReminderBatch::write(file, batch));
+  const std::vector<KeptReminder> back = ReminderBatch::read(file);
+  ASSERT_EQ(back.size(), batch.size());
+  for (size_t i = 0; i < batch.size(); ++i) {
+    EXPECT_EQ(back[i].dueUtc, batch[i].dueUtc) << i;
+    EXPECT_EQ(back[i].title, batch[i].title) << i;
+    EXPECT_EQ(back[i].message, batch[i].message) << i;
+  }
+  EXPECT_EQ(lines(file).size(), 3u) << "one line each";
+  EXPECT_TRUE(ReminderBatch::read(own.file("none")).empty());
+  std::ofstream(own.file("bad")) << "12\tonly two fields\n";
+  EXPECT_TRUE(ReminderBatch::read(own.file("bad")).empty()) << "a damaged file shows nothing";
+}
+
+TEST(ReminderBatch, OfTheTimersThatFireAtOnceOnlyTheLatestDueShows) {
+  // Due 2, 4, 8 and 14 hours after 0.
+  const std::vector<KeptReminder> batch{{2 * 3600, "two", ""},
+                                        {4 * 3600, "four", ""},
+                                        {8 * 3600, "eight", ""},
+                                        {14 * 3600, "14", ""}};
+  struct Case {
+    const char* what;
+    int64_t now;
+    std::vector<std::string> shownByTimers;  // what each of the four timers shows, "" nothing
+  };
+  const std::vector<Case> cases{
+      {"on time, one by one", 2 * 3600 + 5, {"two", "", "", ""}},
+      {"the next on time", 4 * 3600 + 5, {"", "four", "", ""}},
+      {"a little early", 8 * 3600 - 30, {"", "", "eight", ""}},
+      {"back after a night off: all missed fire at boot", 10 * 3600, {"", "", "eight", ""}},
+      {"all missed", 100 * 3600, {"", "", "", "14"}},
+      {"a timer of an older batch firing hours early", 3600, {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < batch.size(); ++i) {
+      auto r = ReminderBatch::toShow(batch, i, c.now);
+      shown.push_back(r ? r->title : "");
+    }
+    EXPECT_EQ(shown, c.shownByTimers) << c.what;
+  }
+  EXPECT_FALSE(ReminderBatch::toShow(batch, 4, 100 * 3600)) << "no such timer";
+  EXPECT_FALSE(ReminderBatch::toShow({}, 0, 100 * 3600)) << "cancelled: the file is gone";
+}
+
+TEST(UserTimers, AnArgumentCannotBreakOutOfItsWordInTheUnitFile) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+      {"/usr/games/nimbrel", "\"/usr/games/nimbrel\""},
+      {"/home/a b/my \"games\"", "\"/home/a b/my \\\"games\\\"\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"100% $HOME ${X} %h", "\"100%% $$HOME $${X} %%h\""},
+      {"; rm -rf ~", "\"; rm -rf ~\""},
+      {"x\nExecStartPre=/bin/evil", std::nullopt},
+      {"tab\there", std::nullopt},
+      {"not \xff utf-8", std::nullopt},
+  };
+  for (const auto& [argument, word] : cases) EXPECT_EQ(UserTimers::execWord(argument), word);
+}
+
+TEST(UserTimers, FindsTheUnitFolderAndTheManagerOfThisLogin) {
+  const nimbrel::testing::TempDir own("nimbrel-login");
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", own.file("config"));
+    EXPECT_EQ(UserTimers::unitFolder(), own.file("config") + "/systemd/user");
+  }
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv home("HOME", own.path().string());
+  EXPECT_EQ(UserTimers::unitFolder(), own.file(".config/systemd/user"));
+
+  ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/somewhere/bus");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", own.path().string());
+  EXPECT_EQ(UserTimers::managerBus(), "") << "no systemd folder in the runtime folder";
+  fs::create_directory(own.path() / "systemd");
+  EXPECT_EQ(UserTimers::managerBus(), "unix:path=/somewhere/bus");
+}
+
+// The game on a private session bus with a fake systemd user manager and notification service.
+class UserTimersTest : public PrivateBusTest {
+ protected:
+  void SetUp() override {
+    PrivateBusTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!canRun(std::string(kPython) + " -c 'import dbus, gi'"))
+      GTEST_SKIP() << "no python3-dbus and python3-gi for the fake services";
+    units = folder / "units";
+    batchFile = (folder / "reminders.txt").string();
+    managerCalls = folder / "manager.txt";
+  }
+
+  // Starts a fake service of tests/support that writes its calls to callsFile.
+  void startFake(const char* script, const fs::path& callsFile,
+                 const char* sleepSeconds = nullptr) {
+    const fs::path server =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "support" / script;
+    std::vector<std::string> argv{kPython, server.string(), address, callsFile.string()};
+    if (sleepSeconds) argv.push_back(sleepSeconds);
+    fakes_.push_back(std::make_unique<Child>(argv));
+    ASSERT_EQ(fakes_.back()->readLine(), std::optional<std::string>("ready")) << script;
+  }
+  void startManager(const char* sleepSeconds = nullptr) {
+    startFake("fake_systemd_manager.py", managerCalls, sleepSeconds);
+  }
+
+  std::unique_ptr<UserTimers> timers(std::string bus) {
+    return std::make_unique<UserTimers>(
+        std::move(bus), units.string(), batchFile,
+        std::vector<std::string>{"/opt/nimbrel games/nimbrel", "--data-dir", "/d", "--remind"});
+  }
+
+  std::vector<std::string> unitFiles() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& f : fs::recursive_directory_iterator(units, ec))
+      if (!fs::is_directory(f.symlink_status()))
+        out.push_back(f.path().lexically_relative(units).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path units;
+  std::string batchFile;
+  fs::path managerCalls;
+
+ private:
+  std::vector<std::unique_ptr<Child>> fakes_;
+};
+
+std::string calendar(double utc) {
+  const std::time_t t = std::time_t(utc);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
+TEST_F(UserTimersTest, AFocusLossLeavesTheBatchToTheManagerAndTheReturnTakesItBack) {
+  startManager();
+  auto keeper = timers(address);
+  nimbrel::testing::GameWorld w;
+  FakeDisplay display;
+  DesktopNotifications desktop(w.clock, &display, keeper.get());
+  w.scene().services().notifications = &desktop;
+  w.scene().services().everyFrame = [&] { desktop.pump(); };
+  w.frames(2);
+  const double lost = w.clock.nowUtcSeconds();
+  w.focus(false);
+  keeper->waitIdle();
+  EXPECT_TRUE(keeper->keeping());
+
+  // Twelve timers at the batch's times, each naming its reminder by number only.
+  const std::vector<KeptReminder> batch = ReminderBatch::read(batchFile);
+  ASSERT_EQ(batch.size(), 12u);
+  const std::vector<int> hours{2, 4, 8, 14, 20, 26, 32, 38, 44, 50, 56, 62};
+  std::vector<std::string> expectedFiles, expectedCalls{"Reload"};
+  std::map<std::string, int> texts;
+  for (size_t i = 0; i < 12; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(batch[i].dueUtc, int64_t(lost) + hours[i] * 3600) << i;
+    ++texts[batch[i].title + "|" + batch[i].message];
+    const std::string timer = readText(units / ("nimbrel-reminder-" + n + ".timer"));
+    EXPECT_NE(timer.find("\nOnCalendar=" + calendar(lost + hours[i] * kHour) + "\n"),
+              std::string::npos)
+        << timer;
+    EXPECT_NE(timer.find("\nPersistent=true\n"), std::string::npos);
+    EXPECT_EQ(readText(units / ("nimbrel-reminder-" + n + ".service")),
+              "[Unit]\nDescription=Nimbrel reminder " + std::to_string(i + 1) +
+                  " of 12\n\n[Service]\nType=oneshot\nExecStart=\"/opt/nimbrel games/nimbrel\" "
+                  "\"--data-dir\" \"/d\" \"--remind\" " +
+                  n + "\n");
+    EXPECT_EQ(
+        fs::read_symlink(units / "timers.target.wants" / ("nimbrel-reminder-" + n + ".timer")),
+        fs::path("..") / ("nimbrel-reminder-" + n + ".timer"));
+    for (const char* kind : {".service", ".timer"})
+      expectedFiles.push_back("nimbrel-reminder-" + n + kind);
+    expectedFiles.push_back("timers.target.wants/nimbrel-reminder-" + n + ".timer");
+    expectedCalls.push_back("StartUnit\tnimbrel-reminder-" + n + ".timer\treplace");
+  }
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_EQ(unitFiles(), expectedFiles);
+  EXPECT_EQ(lines(managerCalls), expectedCalls);
+  EXPECT_EQ(texts.size(), 6u);
+  for (const auto& n : NotificationSystem::notifications)
+    EXPECT_EQ(texts[n.title + "|" + n.message], 2) << n.title;
+
+  // Still running in the background: the desktop shows it, the game does not show it again.
+  w.clock.advance(3 * kHour);
+  w.frames(2);
+  EXPECT_TRUE(display.asked.empty());
+
+  w.focus(true);
+  keeper->waitIdle();
+  EXPECT_TRUE(unitFiles().empty());
+  EXPECT_FALSE(fs::exists(batchFile));
+  std::vector<std::string> calls = lines(managerCalls);
+  ASSERT_EQ(calls.size(), 26u);
+  calls.erase(calls.begin(), calls.begin() + 13);
+  std::sort(calls.begin(), calls.end());
+  std::vector<std::string> stops{"Reload"};
+  for (size_t i = 0; i < 12; ++i)
+    stops.push_back("StopUnit\tnimbrel-reminder-" + std::to_string(i) + ".timer\treplace");
+  std::sort(stops.begin(), stops.end());
+  EXPECT_EQ(calls, stops);
+  EXPECT_EQ(lines(managerCalls).back(), "Reload") << "stopped, removed, then reloaded";
+}
+
+TEST_F(UserTimersTest, TheNextStartOfTheGameCancelsEveryKeptReminder) {
+  startManager();
+  {
+    auto keeper = timers(address);
+    keeper->keep({{2000000000, "Cash waiting!", "Come back and collect your gold!"},
+                  {2000003600, "INVASION!", "Monsters destroy our world!"}});
+  }  // the game exits: the batch is kept
+  ASSERT_EQ(unitFiles().size(), 6u);
+  ASSERT_TRUE(fs::exists(batchFile));
+
+  // A start of the game as the program makes it, in a login with this bus and unit folder.
+  fs::create_directory(folder / "runtime");
+  fs::create_directory(folder / "runtime" / "systemd");
+  fs::create_directories(folder / "config" / "systemd");
+  fs::create_symlink(units, folder / "config" / "systemd" / "user");
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", (folder / "runtime").string());
+  ScopedEnv config("XDG_CONFIG_HOME", (folder / "config").string());
+  MemorySettingsStore store;
+  {
+    DesktopServices device(folder.string(), store, /*headless=*/false, nullptr,
+                           {"--data-dir", folder.string(), "--remind"});
+  }
+  EXPECT_TRUE(unitFiles().empty());
+  EXPECT_FALSE(fs::exists(batchFile));
+  const std::vector<std::string> calls = lines(managerCalls);
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+            (std::vector<std::string>{"StopUnit\tnimbrel-reminder-0.timer\treplace",
+                                      "StopUnit\tnimbrel-reminder-1.timer\treplace", "Reload"}))
+      << "the timers of a manager that has restarted since are stopped all the same";
+}
+
+TEST_F(UserTimersTest, WithoutAManagerTheGameSaysSoOnceAndShowsTheRemindersItself) {
+  for (const bool busThere : {true, false}) {
+    SCOPED_TRACE(busThere ? "a bus without a manager" : "no bus at all");
+    Log::Capture log;
+    auto keeper = timers(busThere ? address : "");
+    FakeClock clock;
+    FakeDisplay display;
+    DesktopNotifications desktop(clock, &display, keeper.get());
+    for (int batch = 0; batch < 3; ++batch) {
+      desktop.cancelAll();
+      desktop.schedule(reminder(2, "two"));
+      desktop.schedule(reminder(4, "four"));
+      keeper->waitIdle();
+    }
+    EXPECT_FALSE(keeper->keeping());
+    clock.advance(2 * kHour);
+    desktop.pump();
+    EXPECT_EQ(titles(display.shown), std::vector<std::string>{"two"});
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& l) {
+                              return l.find("no systemd user manager") != std::string::npos;
+                            }),
+              1);
+    EXPECT_FALSE(fs::exists(units));
+    EXPECT_FALSE(fs::exists(batchFile));
+  }
+}
+
+TEST_F(UserTimersTest, AnArgumentThatWouldBreakTheUnitFileKeepsTheRemindersInTheGame) {
+  startManager();
+  Log::Capture log;
+  UserTimers keeper(address, units.string(), batchFile,
+                    {"/bin/nimbrel", "--data-dir", "/x\nExecStartPre=/bin/evil", "--remind"});
+  keeper.keep({{2000000000, "t", "m"}});
+  keeper.waitIdle();
+  EXPECT_FALSE(keeper.keeping());
+  for (const std::string& f : unitFiles())
+    EXPECT_EQ(readText(units / f).find("evil"), std::string::npos) << f;
+  EXPECT_TRUE(lines(managerCalls).empty()) << "nothing is started";
+  EXPECT_TRUE(log.contains("cannot be put in a unit file"));
+}
+
+// Neither a manager nor a notification service that never answers costs the game a frame.
+TEST_F(UserTimersTest, ABusThatNeverAnswersStallsNoFrame) {
+  startManager("30");
+  const fs::path shown = folder / "shown.txt";
+  startFake("fake_notification_server.py", shown, "30");
+  auto keeper = timers(address);
+  auto display =
+      std::make_unique<BackgroundReminderDisplay>(std::make_unique<DbusReminderDisplay>(address));
+  nimbrel::testing::GameWorld w;
+  DesktopNotifications desktop(w.clock, display.get(), keeper.get());
+  w.scene().services().notifications = &desktop;
+  w.scene().services().everyFrame = [&] { desktop.pump(); };
+
+  using Steady = std::chrono::steady_clock;
+  double slowestMs = 0.0;
+  auto step = [&](auto&& what) {
+    const auto start = Steady::now();
+    what();
+    slowestMs = std::max(slowestMs,
+                         std::chrono::duration<double, std::milli>(Steady::now() - start).count());
+  };
+  w.frames(2);
+  step([&] { w.focus(false); });  // hands the batch over
+  for (int i = 0; i < 30; ++i) step([&] { w.frames(1); });
+  w.clock.advance(3 * kHour);
+  for (int i = 0; i < 30; ++i) step([&] { w.frames(1); });  // shows the two-hour reminder
+  step([&] { w.focus(true); });                             // cancels
+  for (int i = 0; i < 30; ++i) step([&] { w.frames(1); });
+  // A correctness bound, far above a frame's work here: a call that waited would take seconds.
+  EXPECT_LT(slowestMs, 50.0);
+  EXPECT_FALSE(keeper->keeping());
+  Log::Capture log;
+  const auto closing = Steady::now();
+  display.reset();
+  keeper.reset();
+  const double closeSeconds = std::chrono::duration<double>(Steady::now() - closing).count();
+  EXPECT_LT(closeSeconds, 15.0) << "the exit waits for one unanswered call of each, not for all";
+  EXPECT_TRUE(log.contains("reminder: ")) << "the reminder nobody showed is in the log";
 }
 
 }  // namespace
