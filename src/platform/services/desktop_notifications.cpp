@@ -17,24 +17,31 @@ int32_t DesktopNotifications::schedule(const LocalNotification& n) {
                              [](double d, const Pending& p) { return d < p.dueUtc; });
   pending_.insert(at, Pending{due, n.title, n.message});
   Log::debug("reminder in " + std::to_string(n.delayHours) + " h: " + n.title);
-  handOver();
+  changed_ = true;
   return n.id;
 }
 
 void DesktopNotifications::cancelAll() {
   pending_.clear();
-  handOver();
+  changed_ = true;
 }
 
-// The keeper takes the whole batch each time; it keeps only the last it was handed.
+// The batch goes over whole, once the game's own work of the frame is done; at the latest when
+// the game exits.
 void DesktopNotifications::handOver() {
-  if (!keeper_) return;
+  if (!keeper_ || !changed_) return;
+  changed_ = false;
   std::vector<KeptReminder> batch;
   for (const Pending& p : pending_) batch.push_back({int64_t(p.dueUtc), p.title, p.message});
   keeper_->keep(batch);
 }
 
+DesktopNotifications::~DesktopNotifications() {
+  handOver();
+}
+
 void DesktopNotifications::pump() {
+  handOver();
   if (pending_.empty()) return;
   const double now = clock_.nowUtcSeconds();
   size_t due = 0;

@@ -37,10 +37,15 @@ class DesktopNotifications final : public NotificationService {
   /// All must outlive this; display may be null (the log only), keeper null (none).
   DesktopNotifications(const Clock& clock, ReminderDisplay* display,
                        ReminderKeeper* keeper = nullptr);
+  /// Hands a batch not yet handed over to the keeper.
+  ~DesktopNotifications() override;
+  DesktopNotifications(const DesktopNotifications&) = delete;
+  DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
   int32_t schedule(const LocalNotification& n) override;
   void cancelAll() override;
-  /// Call every frame: shows every reminder that has come due, each once, earliest first.
+  /// Call every frame: hands a changed batch to the keeper and shows every reminder that has come
+  /// due, each once, earliest first (unless the keeper keeps them).
   void pump();
   /// Reminders scheduled and not yet shown or cancelled.
   size_t pending() const { return pending_.size(); }
@@ -58,6 +63,7 @@ class DesktopNotifications final : public NotificationService {
   ReminderDisplay* display_;
   ReminderKeeper* keeper_;
   std::vector<Pending> pending_;  // in due order
+  bool changed_ = false;          // since the keeper was last handed the batch
 };
 
 }  // namespace nimbrel::platform

@@ -137,6 +137,7 @@ void UserTimers::keep(const std::vector<KeptReminder>& batch) {
   {
     std::lock_guard lock(mutex_);
     wanted_ = batch;
+    keeping_ = false;  // until this one is
   }
   changed_.notify_all();
 }
@@ -156,8 +157,9 @@ void UserTimers::run() {
     wanted_.reset();
     busy_ = true;
     lock.unlock();
-    keeping_ = apply(bus, batch);
+    const bool kept = apply(bus, batch) && !batch.empty();
     lock.lock();
+    if (!wanted_) keeping_ = kept;  // a newer batch is not kept yet
     busy_ = false;
     changed_.notify_all();
   }
@@ -169,7 +171,7 @@ bool UserTimers::apply(Bus& bus, const std::vector<KeptReminder>& batch) {
     toldAbsent_ = true;
     return false;
   }
-  if (bus.gone) return false;
+  bus.gone = false;  // each batch may wait for one call that is never answered
   bool removed = false;
   bool ok = removeUnits(bus, removed);
   if (batch.empty()) {

@@ -31,6 +31,7 @@ class UserTimers final : public ReminderKeeper {
   UserTimers& operator=(const UserTimers&) = delete;
 
   void keep(const std::vector<KeptReminder>& batch) override;
+  /// True once the last batch handed over, not empty, is kept by the manager.
   bool keeping() const override { return keeping_; }
   /// Waits until the last batch handed over has been seen to (for tests).
   void waitIdle();

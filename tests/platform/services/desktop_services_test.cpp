@@ -33,6 +33,7 @@
 #include "platform/services/user_timers.h"
 #include "platform/store/memory_settings_store.h"
 #include "services/notification_system.h"
+#include "support/child_process.h"
 #include "support/game_world.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -613,6 +614,7 @@ TEST_F(UserTimersTest, AFocusLossLeavesTheBatchToTheManagerAndTheReturnTakesItBa
   w.frames(2);
   const double lost = w.clock.nowUtcSeconds();
   w.focus(false);
+  w.frames(1);
   keeper->waitIdle();
   EXPECT_TRUE(keeper->keeping());
 
@@ -657,7 +659,9 @@ TEST_F(UserTimersTest, AFocusLossLeavesTheBatchToTheManagerAndTheReturnTakesItBa
   EXPECT_TRUE(display.asked.empty());
 
   w.focus(true);
+  w.frames(1);
   keeper->waitIdle();
+  EXPECT_FALSE(keeper->keeping());
   EXPECT_TRUE(unitFiles().empty());
   EXPECT_FALSE(fs::exists(batchFile));
   std::vector<std::string> calls = lines(managerCalls);
@@ -717,6 +721,7 @@ TEST_F(UserTimersTest, WithoutAManagerTheGameSaysSoOnceAndShowsTheRemindersItsel
       desktop.cancelAll();
       desktop.schedule(reminder(2, "two"));
       desktop.schedule(reminder(4, "four"));
+      desktop.pump();
       keeper->waitIdle();
     }
     EXPECT_FALSE(keeper->keeping());
@@ -745,6 +750,69 @@ TEST_F(UserTimersTest, AnArgumentThatWouldBreakTheUnitFileKeepsTheRemindersInThe
     EXPECT_EQ(readText(units / f).find("evil"), std::string::npos) << f;
   EXPECT_TRUE(lines(managerCalls).empty()) << "nothing is started";
   EXPECT_TRUE(log.contains("cannot be put in a unit file"));
+}
+
+// The words of a unit's ExecStart line, as systemd reads the quoting the game writes.
+std::vector<std::string> execStart(const std::string& unit) {
+  const std::string key = "\nExecStart=";
+  const size_t at = unit.find(key);
+  if (at == std::string::npos) return {};
+  const std::string line = unit.substr(at + key.size(), unit.find('\n', at + 1) - at - key.size());
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (ch == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (ch == '\\' && quoted && i + 1 < line.size()) {
+      word += line[++i];
+    } else if ((ch == '%' || ch == '$') && i + 1 < line.size() && line[i + 1] == ch) {
+      word += line[++i];
+    } else if (ch == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += ch;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// What the manager runs when the timers fire, after the game has exited: here all the timers of
+// a batch whose first three came due while the machine was off fire at once, as at a boot.
+TEST_F(UserTimersTest, TheTimersOfABatchMissedWhileOffShowOnlyTheLatestAsTheGamesOwn) {
+  startManager();
+  const fs::path shown = folder / "shown.txt";
+  startFake("fake_notification_server.py", shown);
+  // A data folder whose name systemd would otherwise read as specifiers and variables.
+  const fs::path data = folder / "my 100% \"saves\" $HOME";
+  fs::create_directory(data);
+  batchFile = (data / DesktopServices::kReminderFile).string();
+  const int64_t now = int64_t(std::time(nullptr));
+  {
+    UserTimers keeper(address, units.string(), batchFile,
+                      {NIMBREL_BINARY, "--data-dir", data.string(), "--remind"});
+    keeper.keep({{now - 3 * 3600, "INVASION!", "Monsters destroy our world!"},
+                 {now - 2 * 3600, "Are you ready?", "It's time to save the galaxy!"},
+                 {now - 3600, "Cash waiting!", "Come back and collect your gold!"},
+                 {now + 10 * 3600, "Galaxy needs you!", "not yet"}});
+  }
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address);
+  for (size_t i = 0; i < 4; ++i) {
+    const std::vector<std::string> command =
+        execStart(readText(units / UserTimers::serviceName(i)));
+    ASSERT_EQ(command.size(), 5u) << i;
+    EXPECT_EQ(command[2], data.string());
+    const nimbrel::testing::ProcessResult run = nimbrel::testing::runProcess(command);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+  EXPECT_EQ(readText(shown),
+            "Nimbrel\tnimbrel\tnimbrel\tCash waiting!\tCome back and collect your gold!\n");
 }
 
 // Neither a manager nor a notification service that never answers costs the game a frame.
