@@ -134,6 +134,8 @@ bool DbusReminderDisplay::show(const std::string& title, const std::string& mess
   return impl_->notify(title, message);
 }
 
+void DbusReminderDisplay::askPermission() {}
+
 std::string DbusReminderDisplay::sessionBusAddress() {
   if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");

@@ -19,6 +19,8 @@ class DbusReminderDisplay final : public ReminderDisplay {
   DbusReminderDisplay& operator=(const DbusReminderDisplay&) = delete;
 
   bool show(const std::string& title, const std::string& message) override;
+  /// Asks nothing on a desktop; a page asks the browser once.
+  void askPermission() override;
 
   /// The session bus of this login: $DBUS_SESSION_BUS_ADDRESS, else the user bus socket in
   /// $XDG_RUNTIME_DIR; empty when there is none. Never starts a bus.

@@ -15,6 +15,8 @@ class ReminderDisplay {
   virtual ~ReminderDisplay() = default;
   /// True when the reminder was shown; false when there is nothing to show it with.
   virtual bool show(const std::string& title, const std::string& message) = 0;
+  /// Asks the player to allow reminders, where that is needed.
+  virtual void askPermission() {}
 };
 
 /// Hands the reminders to something that keeps them after the game has exited.
@@ -44,6 +46,9 @@ class DesktopNotifications final : public NotificationService {
 
   int32_t schedule(const LocalNotification& n) override;
   void cancelAll() override;
+  void askPermission() override {
+    if (display_) display_->askPermission();
+  }
   /// Call every frame: hands a changed batch to the keeper and shows every reminder that has come
   /// due, each once, earliest first (unless the keeper keeps them).
   void pump();

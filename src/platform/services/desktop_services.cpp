@@ -14,7 +14,9 @@
 #include "platform/base/log.h"
 #include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_notifications.h"
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "platform/services/page_reminders.h"
+#else
 #include "platform/services/background_reminder_display.h"
 #include "platform/services/user_timers.h"
 #endif
@@ -150,8 +152,9 @@ std::unique_ptr<ReminderDisplay> makeDisplay(bool headless) {
 std::unique_ptr<ReminderKeeper> makeKeeper(const std::string& folder, bool headless,
                                            std::vector<std::string> remindArguments) {
 #ifdef __EMSCRIPTEN__
-  (void)folder, (void)headless, (void)remindArguments;
-  return nullptr;
+  (void)folder, (void)remindArguments;
+  if (headless) return nullptr;
+  return std::make_unique<PageReminders>();
 #else
   const std::string program = UserTimers::thisProgram();
   if (headless || remindArguments.empty() || program.empty()) return nullptr;

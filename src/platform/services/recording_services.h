@@ -40,8 +40,10 @@ class RecordingNotifications : public NotificationService {
     scheduled.clear();
     ++cancelCount;
   }
+  void askPermission() override { ++permissionAsks; }
   std::vector<LocalNotification> scheduled;
   int cancelCount = 0;
+  int permissionAsks = 0;
 };
 
 class RecordingUrlHandler : public UrlHandler {

@@ -816,6 +816,38 @@ TEST_F(UserTimersTest, TheTimersOfABatchMissedWhileOffShowOnlyTheLatestAsTheGame
 }
 
 // Neither a manager nor a notification service that never answers costs the game a frame.
+using Steady = std::chrono::steady_clock;
+
+// The slowest of the calls it times, in milliseconds.
+struct Slowest {
+  double ms = 0.0;
+  template <class F>
+  void time(F&& what) {
+    const auto start = Steady::now();
+    what();
+    ms = std::max(ms, std::chrono::duration<double, std::milli>(Steady::now() - start).count());
+  }
+};
+
+// The game's calls into the notifications, timed.
+class TimedNotifications : public NotificationService {
+ public:
+  TimedNotifications(NotificationService& inner, Slowest& slowest)
+      : inner_(inner), slowest_(slowest) {}
+  int32_t schedule(const LocalNotification& n) override {
+    int32_t id = 0;
+    slowest_.time([&] { id = inner_.schedule(n); });
+    return id;
+  }
+  void cancelAll() override {
+    slowest_.time([&] { inner_.cancelAll(); });
+  }
+
+ private:
+  NotificationService& inner_;
+  Slowest& slowest_;
+};
+
 TEST_F(UserTimersTest, ABusThatNeverAnswersStallsNoFrame) {
   startManager("30");
   const fs::path shown = folder / "shown.txt";
@@ -825,26 +857,23 @@ TEST_F(UserTimersTest, ABusThatNeverAnswersStallsNoFrame) {
       std::make_unique<BackgroundReminderDisplay>(std::make_unique<DbusReminderDisplay>(address));
   nimbrel::testing::GameWorld w;
   DesktopNotifications desktop(w.clock, display.get(), keeper.get());
-  w.scene().services().notifications = &desktop;
-  w.scene().services().everyFrame = [&] { desktop.pump(); };
+  Slowest services, steps;
+  TimedNotifications timed(desktop, services);
+  w.scene().services().notifications = &timed;
+  w.scene().services().everyFrame = [&] { services.time([&] { desktop.pump(); }); };
 
-  using Steady = std::chrono::steady_clock;
-  double slowestMs = 0.0;
-  auto step = [&](auto&& what) {
-    const auto start = Steady::now();
-    what();
-    slowestMs = std::max(slowestMs,
-                         std::chrono::duration<double, std::milli>(Steady::now() - start).count());
-  };
   w.frames(2);
-  step([&] { w.focus(false); });  // hands the batch over
-  for (int i = 0; i < 30; ++i) step([&] { w.frames(1); });
+  steps.time([&] { w.focus(false); });  // hands the batch over
+  for (int i = 0; i < 30; ++i) steps.time([&] { w.frames(1); });
   w.clock.advance(3 * kHour);
-  for (int i = 0; i < 30; ++i) step([&] { w.frames(1); });  // shows the two-hour reminder
-  step([&] { w.focus(true); });                             // cancels
-  for (int i = 0; i < 30; ++i) step([&] { w.frames(1); });
-  // A correctness bound, far above a frame's work here: a call that waited would take seconds.
-  EXPECT_LT(slowestMs, 50.0);
+  for (int i = 0; i < 30; ++i) steps.time([&] { w.frames(1); });  // shows the two-hour one
+  steps.time([&] { w.focus(true); });                             // cancels
+  for (int i = 0; i < 30; ++i) steps.time([&] { w.frames(1); });
+  // Correctness bounds, not a benchmark: a call that waited would take two seconds or more. The
+  // reminders' own share of a frame stays below a frame at 20 per second; the whole frame, with
+  // the game's work on a loaded machine, well below the shortest wait.
+  EXPECT_LT(services.ms, 50.0);
+  EXPECT_LT(steps.ms, 500.0);
   EXPECT_FALSE(keeper->keeping());
   Log::Capture log;
   const auto closing = Steady::now();
