@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "platform/base/log.h"
 #include "platform/services/dbus_reminder_display.h"
@@ -188,13 +187,18 @@ bool UserTimers::apply(Bus& bus, const std::vector<KeptReminder>& batch) {
 
 // Stops and removes every reminder unit there is, this run's or an earlier one's.
 bool UserTimers::removeUnits(Bus& bus, bool& removed) {
-  static const std::regex timer("nimbrel-reminder-([0-9]+)\\.timer");
+  const std::string prefix = "nimbrel-reminder-", suffix = ".timer";
   std::error_code ec;
   std::vector<size_t> numbers;
   for (const auto& f : fs::directory_iterator(unitFolder_, ec)) {
-    std::smatch m;
     const std::string name = f.path().filename().string();
-    if (std::regex_match(name, m, timer) && m[1].length() < 10) numbers.push_back(std::stoul(m[1]));
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    const std::string number =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    numbers.push_back(std::stoul(number));
   }
   std::sort(numbers.begin(), numbers.end());
   removed = !numbers.empty();

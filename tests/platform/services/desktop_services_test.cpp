@@ -884,5 +884,56 @@ TEST_F(UserTimersTest, ABusThatNeverAnswersStallsNoFrame) {
   EXPECT_TRUE(log.contains("reminder: ")) << "the reminder nobody showed is in the log";
 }
 
+// With a real systemd user manager: run by hand, in a throwaway login whose manager has
+// XDG_CONFIG_HOME pointed at a folder of its own, with NIMBREL_REAL_USER_MANAGER=1 set. It takes
+// a minute and a half.
+TEST(UserTimersOnThisLogin, ARealManagerShowsAReminderAMinuteOutAfterTheGameHasExited) {
+  if (!std::getenv("NIMBREL_REAL_USER_MANAGER"))
+    GTEST_SKIP() << "set NIMBREL_REAL_USER_MANAGER=1 in a throwaway login with a user manager";
+  const std::string bus = UserTimers::managerBus();
+  ASSERT_FALSE(bus.empty()) << "no user manager in this login";
+  const nimbrel::testing::TempDir own("nimbrel-real");
+  const fs::path shown = own.path() / "shown.txt";
+  const fs::path server = fs::path(__FILE__).parent_path().parent_path().parent_path() / "support" /
+                          "fake_notification_server.py";
+  Child service({kPython, server.string(), bus, shown.string()});
+  ASSERT_EQ(service.readLine(), std::optional<std::string>("ready"));
+  const int64_t now = int64_t(std::time(nullptr));
+  {
+    UserTimers keeper(bus, UserTimers::unitFolder(),
+                      (own.path() / DesktopServices::kReminderFile).string(),
+                      {NIMBREL_BINARY, "--data-dir", own.path().string(), "--remind"});
+    keeper.keep({{now + 60, "Cash waiting!", "Come back and collect your gold!"},
+                 {now + 3600, "INVASION!", "Monsters destroy our world!"}});
+    keeper.waitIdle();
+    ASSERT_TRUE(keeper.keeping());
+  }  // the game has exited
+  for (int i = 0; i < 150 && readText(shown).empty(); ++i) ::sleep(1);
+  EXPECT_EQ(readText(shown),
+            "Nimbrel\tnimbrel\tnimbrel\tCash waiting!\tCome back and collect your gold!\n");
+  UserTimers cancel(bus, UserTimers::unitFolder(),
+                    (own.path() / DesktopServices::kReminderFile).string(), {"/x"});
+  cancel.keep({});
+  cancel.waitIdle();
+}
+
+// The first half of a power cut, run by hand as above with NIMBREL_REAL_USER_MANAGER_DATA set to
+// a folder that outlives the test: leaves a batch due in 20 s, 40 s and an hour and exits. Stop
+// the manager at once, start it again a minute later: the two missed timers fire at its start,
+// and only the 40 s one may show.
+TEST(UserTimersOnThisLogin, LeavesABatchToMissWhileTheManagerIsDown) {
+  const char* data = std::getenv("NIMBREL_REAL_USER_MANAGER_DATA");
+  if (!data) GTEST_SKIP() << "set NIMBREL_REAL_USER_MANAGER_DATA to a folder";
+  const int64_t now = int64_t(std::time(nullptr));
+  UserTimers keeper(UserTimers::managerBus(), UserTimers::unitFolder(),
+                    (fs::path(data) / DesktopServices::kReminderFile).string(),
+                    {NIMBREL_BINARY, "--data-dir", data, "--remind"});
+  keeper.keep({{now + 20, "first", "missed"},
+               {now + 40, "second", "missed, the latest"},
+               {now + 3600, "third", "not yet"}});
+  keeper.waitIdle();
+  EXPECT_TRUE(keeper.keeping());
+}
+
 }  // namespace
 }  // namespace nimbrel::platform
