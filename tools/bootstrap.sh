@@ -21,7 +21,7 @@ if [ "${1:-}" = package ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian)
 fi
 if [ "${1:-}" = web ]; then
-  packages+=(emscripten tcl dpkg-dev chromium python3 node-ws)
+  packages+=(emscripten tcl dpkg-dev chromium python3 brotli node-ws fonttools)
   command -v node >/dev/null || packages+=(nodejs)
 fi
 

@@ -29,10 +29,12 @@ for seed in 1 2; do
   fi
 done
 
-# 2. What a phone downloads, compressed, stays under 3 MB.
+# 2. What a phone downloads, compressed as served, stays under 3 MB.
 total=0
-for f in "$web"/nimbrel.{html,js,wasm,data}; do total=$((total + $(gzip -9c "$f" | wc -c))); done
-if [ "$total" -lt 3000000 ]; then pass "download $total bytes gzipped"; else fail "download $total bytes gzipped, over 3 MB"; fi
+for f in "$web"/nimbrel.{html,js,wasm,data}; do
+  if [ -f "$f.br" ]; then total=$((total + $(stat -c %s "$f.br"))); else total=$((total + $(gzip -9c "$f" | wc -c))); fi
+done
+if [ "$total" -lt 3000000 ]; then pass "download $total bytes compressed"; else fail "download $total bytes compressed, over 3 MB"; fi
 
 # 3. The page in a browser. The driver needs a WebSocket client: node's own, or Debian's node-ws
 # (bootstrap installs it). First the driver itself, against a browser that misbehaves: it must
@@ -92,6 +94,13 @@ if [ -f "$out/desktop/before-reload.db" ] && [ -f "$out/desktop/after-reload.db"
     b=$(settings "$out/desktop/after-reload.db" "$key")
     [ -n "$a" ] && [ "$a" = "$b" ] && pass "$key $a kept across a reload" || fail "$key $a became $b after a reload"
   done
+fi
+# Saves across tabs, a killed browser and failing storage; the installed, offline, phone page.
+if timeout -k 5 900 node "${node_args[@]}" web/tests/run.mjs "$web" "$out/browser" >"$out/browser.log" 2>&1; then
+  grep '^web test ok' "$out/browser.log"
+else
+  grep '^web test' "$out/browser.log"; tail -n 5 "$out/browser.log"
+  fail "browser tests (logs: $out/browser)"
 fi
 python3 - "$out" <<'PY'
 import json, sys

@@ -154,6 +154,16 @@ void addGameOptions(CLI::App& app, Options& o) {
             optionalPath("--battle-log", "a file", o.battleLog));
   addOption(app, "--font", "FILE", "the TrueType font for all text",
             optionalPath("--font", "a file", o.font));
+  addOption(app, "--renderer", "NAME",
+            "the window's renderer: software or opengl (default: software\nwhere OpenGL would "
+            "draw on the CPU, else opengl)",
+            [&o](const std::string& v) {
+              if (v == "software" || v == "opengl") {
+                o.renderer = v;
+                return std::string();
+              }
+              return "--renderer needs software or opengl, not '" + v + "'";
+            });
   addOption(
       app, "--remind", "N",
       "show reminder N of those left to the desktop, then exit (the\ndesktop's timers run this)",

@@ -20,7 +20,6 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/backend/headless_backend.h"
-#include "platform/backend/main_loop.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
@@ -46,6 +45,7 @@ platform::RunOptions runOptions(const Options& o) {
   r.width = o.width;
   r.height = o.height;
   r.fullscreen = o.fullscreen;
+  r.renderer = o.renderer;
   if (o.screenshot) {
     r.screenshotPath = *o.screenshot;
     r.screenshotFrame = o.frames;
@@ -251,13 +251,12 @@ int play(const Options& o) {
     session->printSummary();
     return session->exitCode(code);
   }
+  // In a browser the frames come after this returns: the session is kept by what ends them.
   auto code = std::make_shared<int>(0);
-  platform::runMainLoop([session] { return session->backends.window->step(session->scene); },
-                        [session, code] {
-                          session->backends.window->close();
-                          *code = session->exitCode(session->backends.window->exitCode());
-                          session->printSummary();
-                        });
+  session->backends.window->loop(session->scene, [session, code](int exitCode) {
+    *code = session->exitCode(exitCode);
+    session->printSummary();
+  });
   return *code;
 }
 

@@ -134,8 +134,9 @@ TEST(Usage, TheReadmeShowsTheHelpTextExactly) {
 // Every option the help names, with a value it accepts.
 std::vector<std::vector<std::string>> everyOption() {
   const std::map<std::string, std::string> values = {
-      {"N", "3"},   {"FILE", "a.png"}, {"WxH", "300x400"}, {"DIR", "d"},      {"S", "5"},
-      {"C", "1.1"}, {"X", "2"},        {"H", "1"},         {"RULE", "battle"}};
+      {"N", "3"},         {"FILE", "a.png"},   {"WxH", "300x400"}, {"DIR", "d"},
+      {"S", "5"},         {"C", "1.1"},        {"X", "2"},         {"H", "1"},
+      {"RULE", "battle"}, {"NAME", "software"}};
   std::vector<std::vector<std::string>> options;
   std::istringstream lines(usageText());
   for (std::string line; std::getline(lines, line);) {
@@ -191,6 +192,7 @@ TEST(CommandLine, BadInputGetsAMessageThatSaysWhatIsWrong) {
       {{"--screenshot", "shot.png"}, "--screenshot needs --frames N to know which frame"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--font", ""}, "--font needs a file"},
+      {{"--renderer", "vulkan"}, "--renderer needs software or opengl, not 'vulkan'"},
       {{"--frames", "3", "--frames", "4"}, "--frames is given more than once"},
       {{"--verbose", "--verbose"}, "--verbose is given more than once"},
       {{"-h", "--help"}, "--help is given more than once"},

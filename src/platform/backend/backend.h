@@ -25,6 +25,8 @@ struct RunOptions {
   int width = kDefaultScreenWidth;
   int height = kDefaultScreenHeight;
   bool fullscreen = false;
+  /// The window's renderer: "software", "opengl", or empty to pick by the machine.
+  std::string renderer;
   /// The font file; empty: $NIMBREL_FONT or the system's.
   std::string fontPath;
   /// When set, every frame's time and drawing time are recorded there.

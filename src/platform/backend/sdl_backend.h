@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,31 @@ class EventTranslator {
   bool quit_ = false;
 };
 
+/// Which SDL renderer a window draws with, and why.
+struct RendererChoice {
+  bool software = false;  // SDL's software renderer, else OpenGL
+  std::string reason;
+};
+
+/// What the machine tells of its OpenGL before any of it is loaded.
+struct GlSigns {
+  const char* alwaysSoftware = nullptr;  // $LIBGL_ALWAYS_SOFTWARE
+  const char* galliumDriver = nullptr;   // $GALLIUM_DRIVER
+  bool gpuDevice = true;                 // a GPU's device node exists
+  /// This machine's, read from the environment and /dev.
+  static GlSigns ofThisMachine();
+};
+
+/// The renderer for a window: the one asked for ("software" or "opengl"), or with nothing
+/// asked, software where OpenGL would draw on the CPU anyway (Mesa's software drivers cost
+/// several times the CPU of SDL's software renderer, and their libraries most of the
+/// program's memory), OpenGL where there is a GPU.
+RendererChoice chooseRenderer(const std::string& asked, const GlSigns& gl);
+
+/// True for the GL_RENDERER string of a driver that draws on the CPU (llvmpipe, softpipe,
+/// swrast).
+bool isSoftwareGl(const std::string& glRenderer);
+
 /// Runs the game in a resizable portrait window.
 class SdlBackend final : public Backend {
  public:
@@ -65,8 +91,14 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   /// Opens the window, runs frames until it is closed (or options.frames are done), closes.
-  /// Returns 0, or 1 when the screenshot asked for was not saved.
+  /// Returns 0, or 1 when the screenshot asked for was not saved. Only a desktop waits for
+  /// the frames; a browser's come after it returns (see loop()).
   int run(Scene& scene, const RunOptions& options) override;
+  /// The window's one frame loop, on a window already open on scene: frames until the run is
+  /// over, then closes and tells done the exit code. A desktop loops here; a browser's frames
+  /// come after this returns, so the scene and this backend must be owned by whatever done
+  /// holds.
+  void loop(Scene& scene, std::function<void(int exitCode)> done);
 
   /// Opens the window and its renderer. Throws std::runtime_error, naming --headless, when
   /// there is no display, and naming the paths searched when there is no font.
