@@ -182,6 +182,10 @@ void addGameOptions(CLI::App& app, Options& o) {
               }
               return "--renderer needs software or opengl, not '" + v + "'";
             });
+  addOption(
+      app, "--remind", "N",
+      "show reminder N of those left to the desktop, then exit (the\ndesktop's timers run this)",
+      wholeNumber<int64_t>("--remind", 0, 999, [&o](int64_t v) { o.remind = v; }));
   app.add_flag("--verbose", o.verbose, "log debug lines too");
   app.add_flag("--stats", o.stats,
                "at exit, print frame times, drawing's share, peak memory and the\nrenderer used");

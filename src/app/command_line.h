@@ -34,6 +34,8 @@ struct Options {
   std::optional<std::string> font;
   std::optional<std::string> battleLog;  // autoplay: CSV file of one row per battle
   std::string renderer;                  // "software", "opengl", or empty: picked by the machine
+  /// --remind N: show reminder N of the batch the desktop keeps, then exit (no window).
+  std::optional<int64_t> remind;
   /// --simulate: run the economy simulator instead of the game.
   bool simulate = false;
   SimulateRequest simulation;

@@ -28,7 +28,9 @@
 #include "platform/base/writable_path.h"
 #include "platform/scene/physics_world.h"
 #include "platform/scene/scene.h"
+#include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_services.h"
+#include "platform/services/reminder_batch.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/folder_lock.h"
 #include "platform/store/sqlite_settings_store.h"
@@ -156,6 +158,30 @@ platform::SqliteStoreOptions storeOptions(platform::FolderLock& lock) {
   return options;
 }
 
+// What the desktop's timers run to show the player a kept reminder: no window, no save opened.
+int showKeptReminder(const Options& o) {
+  const std::string folder = platform::resolveDataFolder(o.dataDir);
+  const std::string file =
+      (std::filesystem::path(folder) / platform::DesktopServices::kReminderFile).string();
+  const size_t index = size_t(*o.remind);
+  const auto reminder = platform::ReminderBatch::toShow(
+      platform::ReminderBatch::read(file), index, int64_t(platform::SystemClock().nowUtcSeconds()));
+  if (!reminder) {
+    platform::Log::debug("reminder " + std::to_string(index) +
+                         ": not due, cancelled or after a later one");
+    return 0;
+  }
+  platform::DbusReminderDisplay display;
+  if (display.show(reminder->title, reminder->message)) return 0;
+  platform::Log::warning("no desktop notification service for the reminder: " + reminder->title);
+  return 1;
+}
+
+// The arguments that make this program show kept reminder N, with N appended.
+std::vector<std::string> remindArguments(const std::string& folder) {
+  return {"--data-dir", folder, "--remind"};
+}
+
 // Everything one run of the game holds, made in this order and unmade in reverse. The frames
 // share it, because they may outlast play(): where the platform owns the frame loop, they run
 // after it has returned.
@@ -166,7 +192,7 @@ struct Session {
         folder(platform::resolveDataFolder(o.dataDir)),
         lock(folder),
         store(settingsFile(folder, o.headless), storeOptions(lock)),
-        device(folder, store, o.headless, &clock),
+        device(folder, store, o.headless, &clock, remindArguments(folder)),
         audioDevice(openAudio(o.headless)),
         mixer(*audioDevice),
         scene(gameServices(device.services(), store, clock, mixer)) {
@@ -265,6 +291,7 @@ int runProgram(const std::vector<std::string>& args) {
   }
   try {
     if (o.simulate) return runSimulate(o.simulation);
+    if (o.remind) return showKeptReminder(o);
     return play(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());

@@ -64,6 +64,9 @@ void GameoverController::setControls(bool on) {
 void GameoverController::close() {
   AudioController::play(SoundType::EarningsCollection);
   PauseController::onHub();
+  // The browser asks the player about reminders only after a press, and a first battle is the
+  // moment the player knows what they would be about.
+  if (auto* n = scene().services().notifications) n->askPermission();
   gameObject().destroy();
 }
 

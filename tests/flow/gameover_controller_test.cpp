@@ -69,6 +69,23 @@ TEST_P(Collect, AddsTheMultipliedRestAndFliesCoins) {
   EXPECT_EQ(Data::money, before + c.added) << "the hub adds nothing more";
 }
 
+// A browser asks the player about reminders only after a press; the game asks after a battle,
+// when the player leaves its result, and never at the start.
+TEST(GameoverController, ThePlayerIsAskedAboutRemindersOnlyOnLeavingABattlesResult) {
+  for (const int32_t times : {0, 3}) {
+    GameWorld w;
+    w.frames(5);
+    GameoverController* g = winWith(w, 1000);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(w.notifications.permissionAsks, 0) << "not at the start, nor at the result";
+    if (times == 0)
+      g->onCollect();
+    else
+      g->onCollectX(times);
+    EXPECT_EQ(w.notifications.permissionAsks, 1) << times;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Amounts, Collect,
     ::testing::Values(CollectCase{0, 0, "0", 0, 15, 19}, CollectCase{1000, 0, "1k", 0, 15, 19},

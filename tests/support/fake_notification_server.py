@@ -1,8 +1,10 @@
 #!/ usr / bin / env python3
 """A desktop notification service for tests: owns org.freedesktop.Notifications on the bus at
-argv[1], appends "app<TAB>summary<TAB>body" for each Notify call to the file argv[2], and prints
-"ready" once it owns the name."""
+argv[1], appends "app<TAB>icon<TAB>desktop-entry hint<TAB>summary<TAB>body" for each Notify call
+to the file argv[2], and prints "ready" once it owns the name. With argv[3], it sleeps that many
+seconds before it answers each call: a service that hangs."""
 import sys
+import time
 
 import dbus
 import dbus.mainloop.glib
@@ -20,7 +22,10 @@ class Server(dbus.service.Object):
 
     @dbus.service.method(IFACE, in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
-        self.out.write(f"{app}\t{summary}\t{body}\n")
+        if len(sys.argv) > 3:
+            time.sleep(float(sys.argv[3]))
+        entry = hints.get("desktop-entry", "")
+        self.out.write(f"{app}\t{icon}\t{entry}\t{summary}\t{body}\n")
         self.out.flush()
         self.next_id += 1
         return self.next_id - 1

@@ -42,6 +42,9 @@ class NotificationService {
   /// Schedules one reminder and returns its id.
   virtual int32_t schedule(const LocalNotification& n) = 0;
   virtual void cancelAll() = 0;
+  /// Where the player must allow reminders first (a browser), asks, once ever; elsewhere
+  /// nothing. Called right after a press of the player's, which the asking needs.
+  virtual void askPermission() {}
 };
 
 /// The game's analytics: only their start. On a desktop, a line of the local analytics log.

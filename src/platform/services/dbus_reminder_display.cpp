@@ -14,8 +14,12 @@ namespace {
 
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
-// The game loop waits for the answer; a service that takes longer counts as absent.
-constexpr int kReplyTimeoutMs = 1000;
+// A service that takes longer counts as absent. The game never waits for it: its reminders go
+// out from a worker thread, and the reminder mode has no frames to lose.
+constexpr int kReplyTimeoutMs = 2000;
+// The name of the game's icon in the icon theme and of its menu entry: the desktop shows the
+// reminder as the game's, and a click on it starts the game through the entry.
+constexpr const char* kAppName = "nimbrel";
 
 // libdbus aborts on strings that are not UTF-8.
 std::string validUtf8(const std::string& text) {
@@ -43,12 +47,14 @@ DBusMessage* notifyCall(const std::string& title, const std::string& message) {
   const std::string summary = validUtf8(title);
   const std::string body = validUtf8(message);
   const char* app = "Nimbrel";
-  const char* icon = "";
+  const char* icon = kAppName;
+  const char* entryKey = "desktop-entry";
+  const char* entry = kAppName;
   const char* summaryText = summary.c_str();
   const char* bodyText = body.c_str();
   dbus_uint32_t replaces = 0;
   dbus_int32_t expire = -1;
-  DBusMessageIter args, actions, hints;
+  DBusMessageIter args, actions, hints, hint, value;
   dbus_message_iter_init_append(m, &args);
   bool ok = dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &app) &&
             dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces) &&
@@ -58,6 +64,12 @@ DBusMessage* notifyCall(const std::string& title, const std::string& message) {
             dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions) &&
             dbus_message_iter_close_container(&args, &actions) &&
             dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints) &&
+            dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &hint) &&
+            dbus_message_iter_append_basic(&hint, DBUS_TYPE_STRING, &entryKey) &&
+            dbus_message_iter_open_container(&hint, DBUS_TYPE_VARIANT, "s", &value) &&
+            dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &entry) &&
+            dbus_message_iter_close_container(&hint, &value) &&
+            dbus_message_iter_close_container(&hints, &hint) &&
             dbus_message_iter_close_container(&args, &hints) &&
             dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &expire);
   if (ok) return m;
@@ -121,6 +133,8 @@ DbusReminderDisplay::~DbusReminderDisplay() = default;
 bool DbusReminderDisplay::show(const std::string& title, const std::string& message) {
   return impl_->notify(title, message);
 }
+
+void DbusReminderDisplay::askPermission() {}
 
 std::string DbusReminderDisplay::sessionBusAddress() {
   if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;

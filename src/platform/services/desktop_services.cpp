@@ -22,6 +22,12 @@
 #include "platform/base/tasks.h"
 #include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_notifications.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/services/page_reminders.h"
+#else
+#include "platform/services/background_reminder_display.h"
+#include "platform/services/user_timers.h"
+#endif
 #include "platform/store/own_file.h"
 #include "platform/store/settings_store.h"
 
@@ -227,6 +233,37 @@ class SystemUrlHandler : public UrlHandler {
   std::optional<std::set<std::string>> known_;
 };
 
+// A headless run has no desktop to show anything on.
+std::unique_ptr<ReminderDisplay> makeDisplay(bool headless) {
+  if (headless) return nullptr;
+#ifdef __EMSCRIPTEN__
+  return std::make_unique<DbusReminderDisplay>();
+#else
+  return std::make_unique<BackgroundReminderDisplay>(std::make_unique<DbusReminderDisplay>());
+#endif
+}
+
+// The desktop keeps the reminders of a windowed run, which starts by cancelling those of the
+// last one.
+std::unique_ptr<ReminderKeeper> makeKeeper(const std::string& folder, bool headless,
+                                           std::vector<std::string> remindArguments) {
+#ifdef __EMSCRIPTEN__
+  (void)folder, (void)remindArguments;
+  if (headless) return nullptr;
+  return std::make_unique<PageReminders>();
+#else
+  const std::string program = UserTimers::thisProgram();
+  if (headless || remindArguments.empty() || program.empty()) return nullptr;
+  std::vector<std::string> remindCommand{program};
+  remindCommand.insert(remindCommand.end(), remindArguments.begin(), remindArguments.end());
+  auto timers = std::make_unique<UserTimers>(
+      UserTimers::managerBus(), UserTimers::unitFolder(),
+      (std::filesystem::path(folder) / DesktopServices::kReminderFile).string(), remindCommand);
+  timers->keep({});
+  return timers;
+#endif
+}
+
 }  // namespace
 
 HandlerFolders HandlerFolders::ofSession() {
@@ -269,25 +306,28 @@ std::set<std::string> schemesWithHandlers(const HandlerFolders& folders) {
 }
 
 struct DesktopServices::Impl {
-  Impl(const std::string& folder, SettingsStore& store, bool headless, const Clock* c)
+  Impl(const std::string& folder, SettingsStore& store, bool headless, const Clock* c,
+       std::vector<std::string> remindArguments)
       : clock(c ? *c : systemClock),
         haptics(store),
-        // A headless run has no desktop to show anything on.
-        display(headless ? nullptr : std::make_unique<DbusReminderDisplay>()),
-        notifications(clock, display.get()),
+        display(makeDisplay(headless)),
+        keeper(makeKeeper(folder, headless, std::move(remindArguments))),
+        notifications(clock, display.get(), keeper.get()),
         analytics((std::filesystem::path(folder) / "analytics.log").string(), clock) {}
   SystemClock systemClock;
   const Clock& clock;
   DesktopHaptics haptics;
-  std::unique_ptr<DbusReminderDisplay> display;
+  std::unique_ptr<ReminderDisplay> display;
+  std::unique_ptr<ReminderKeeper> keeper;
   DesktopNotifications notifications;
   LocalAnalytics analytics;
   SystemUrlHandler urls;
 };
 
 DesktopServices::DesktopServices(const std::string& dataFolder, SettingsStore& store, bool headless,
-                                 const Clock* clock)
-    : impl_(std::make_unique<Impl>(dataFolder, store, headless, clock)) {}
+                                 const Clock* clock, std::vector<std::string> remindArguments)
+    : impl_(
+          std::make_unique<Impl>(dataFolder, store, headless, clock, std::move(remindArguments))) {}
 
 DesktopServices::~DesktopServices() = default;
 

@@ -42,8 +42,10 @@ class RecordingNotifications : public NotificationService {
     scheduled.clear();
     ++cancelCount;
   }
+  void askPermission() override { ++permissionAsks; }
   std::vector<LocalNotification> scheduled;
   int cancelCount = 0;
+  int permissionAsks = 0;
 };
 
 /// Links opened and text copied, kept in lists for tests; every scheme has a program unless
