@@ -267,6 +267,9 @@ void pushEvent(const WindowEvent& w) {
     case K::Quit:
       e.type = SDL_QUIT;
       break;
+    default:
+      ADD_FAILURE() << "keys and game controllers have helpers of their own";
+      return;
   }
   SDL_PushEvent(&e);
 }
