@@ -14,6 +14,8 @@ class ReviveController : public platform::Component {
   platform::Ref<platform::UIImage> cdBar;
 
   void onRevive();
+  /// Lets the offer go at once, as its running out does.
+  void onDecline();
   void awake() override;
 
  private:
