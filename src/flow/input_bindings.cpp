@@ -9,6 +9,7 @@
 #include "flow/quit_controller.h"
 #include "flow/revive_controller.h"
 #include "flow/settings_controller.h"
+#include "flow/tutorial.h"
 #include "hero/vantor.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -61,6 +62,8 @@ void InputBindings::onAction(InputAction a) {
 void InputBindings::back() {
   platform::Scene& s = scene();
   if (auto* r = s.findObjectOfType<ReviveController>()) return r->onDecline();
+  // The tutorial's lessons are skipped as a whole: the battle goes on at once.
+  if (auto* t = s.findObjectOfType<Tutorial>()) return t->gameObject().destroy();
   if (s.findObjectOfType<QuitController>()) return;
   platform::EventSystem* e = events();
   if (!Data::isGame && play && e && e->reachable(*play)) s.instantiate(resource_paths::QUIT);

@@ -8,9 +8,9 @@
 namespace nimbrel {
 
 /// What keys and game controllers do beyond the controls' focus: in a running battle the
-/// directions steer the orb instead of moving the focus; Back in the hub asks whether to quit
-/// and on the revive offer declines it; Pause pauses a battle or resumes it; the sound key
-/// switches all sound.
+/// directions steer the orb instead of moving the focus; Back in the hub asks whether to quit,
+/// on the revive offer declines it and skips the tutorial; Pause pauses a battle or resumes it; the
+/// sound key switches all sound.
 class InputBindings : public platform::Component {
  public:
   /// The hub's play control: Back asks to quit only while it is in reach.

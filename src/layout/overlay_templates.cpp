@@ -250,7 +250,6 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
   }
   auto* next = button(root, "Next", Place::centre(0.0f, -520.0f, 480.0f, 140.0f), PanelKind::Green,
                       kWhite, "GOT IT", 60.0f, call(tut, &Tutorial::showNextPart));
-  next->back = true;
   GameObject* action = &next->gameObject();
   action->addComponent<platform::CanvasGroup>();
   tut->hintAnimator = addFadeAnimationTrigger(*action);
@@ -270,7 +269,7 @@ GameObject* quitOverlay(Scene& scene, const Template&) {
                       kWhite, "KEEP PLAYING", 56.0f, call(qc, &QuitController::onStay));
   stay->back = true;
   stay->focusFirst = true;
-  button(panel, "Quit", Place::centre(0.0f, -200.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
+  button(panel, "Quit", Place::centre(0.0f, -220.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "QUIT", 52.0f, call(qc, &QuitController::onQuit));
   return root;
 }

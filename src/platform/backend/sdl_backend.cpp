@@ -458,8 +458,8 @@ struct SdlBackend::Impl {
 
   // Game controllers come up after the first frame: starting their subsystem takes about a
   // second, and it then reports every pad already plugged in as an arrival.
-  void startPads() {
-    if (padsUp || loop.framesRun() < 1) return;
+  void startPads(bool now = false) {
+    if (padsUp || (loop.framesRun() < 1 && !now)) return;
     padsUp = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
       Log::info(std::string("no game controllers: ") + SDL_GetError());
@@ -688,6 +688,15 @@ bool SdlBackend::step(Scene& scene) {
 
 void SdlBackend::close() {
   impl_->close();
+}
+
+void SdlBackend::pumpEvents(Scene& scene) {
+  impl_->startPads(true);
+  impl_->pumpEvents(scene);
+}
+
+bool SdlBackend::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN);
 }
 
 bool SdlBackend::isOpen() const {

@@ -115,6 +115,11 @@ class SdlBackend final : public Backend {
   /// One frame: events, the scene's frame with drawing, present, pacing. False once the run
   /// is over: the frame limit was reached or the last frame after a quit request has run.
   bool step(Scene& scene);
+  /// Takes the system's queued events into the scene as step() does, without a frame; game
+  /// controllers start at once.
+  void pumpEvents(Scene& scene);
+  /// Whether the window fills the screen.
+  bool fullscreen() const;
   /// Closes the window; the backend may open again.
   void close();
   bool isOpen() const;
