@@ -163,6 +163,7 @@ std::string usageText() {
          "  --fullscreen         fill the screen\n"
          "  --data-dir DIR       keep saves in DIR instead of the user's data folder\n"
          "  --autoplay           let the built-in player play\n"
+         "  --keys-only          autoplay: play with keys alone (focus, Enter, arrows)\n"
          "  --battles N          autoplay: battles to play (default 3)\n"
          "  --seed S             autoplay: seed of the random source, for repeatable runs\n"
          "  --battle-log FILE    autoplay: write one CSV row per battle to FILE\n"
@@ -213,6 +214,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--keys-only") {
+      o.keysOnly = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--stats") {
@@ -279,6 +282,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.screenshot && o.frames == 0) r.error = "--screenshot needs --frames N to know which frame";
   if (o.battleLog && !o.autoplay) r.error = "--battle-log needs --autoplay, whose battles it logs";
+  if (o.keysOnly && !o.autoplay) r.error = "--keys-only needs --autoplay, whose player it sets";
   if (o.simulate && o.simulation.csvPath.empty()) r.error = "--simulate needs --csv FILE";
   if (!o.simulate && o.simulationOptionSeen) r.error = "the simulator's options need --simulate";
   if (o.simulate && o.seed) o.simulation.seed = *o.seed;

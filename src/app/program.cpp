@@ -130,6 +130,7 @@ struct Session {
     if (o.autoplay) {
       autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
       autoplayer->battles = o.battles > 0 ? o.battles : 3;
+      autoplayer->keysOnly = o.keysOnly;
       if (battleLog) autoplayer->onBattle = [this](const BattleRecord& r) { battleLog->write(r); };
     }
   }

@@ -38,7 +38,9 @@ void InputBindings::onDestroy() {
 }
 
 bool InputBindings::steering() {
-  return Data::isGame && GameController::state == GameState::Running && !Vantor::isDestroying;
+  // The tutorial stands the battle still: its lesson takes the keys.
+  return Data::isGame && GameController::state == GameState::Running && !Vantor::isDestroying &&
+         !Tutorial::isTutorial;
 }
 
 void InputBindings::update() {

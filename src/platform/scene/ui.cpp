@@ -308,6 +308,13 @@ void EventSystem::update() {
   pointer();
   hover();
   Input& in = gameObject().scene().input();
+  // While the directions steer there is no focus to show or press.
+  if (!directionsMoveFocus) {
+    focus(nullptr);
+    for (InputAction a : in.actions())
+      if (a != InputAction::Back || !pressBack()) pass(a);
+    return;
+  }
   for (InputAction a : in.actions()) {
     keysInUse_ = true;
     act(a);
@@ -351,14 +358,22 @@ void EventSystem::hover() {
   if (now) now->hovered = true;
 }
 
+void EventSystem::pass(InputAction a) {
+  if (onAction) onAction(a);
+}
+
+// The back control of the topmost layer that has one in reach.
+bool EventSystem::pressBack() {
+  Button* best = nullptr;
+  for (Button* b : reachableButtons())
+    if (b->back && (!best || canvasOrder(*b) >= canvasOrder(*best))) best = b;
+  if (!best) return false;
+  if (best->onClick) best->onClick();
+  return true;
+}
+
 void EventSystem::act(InputAction a) {
   using A = InputAction;
-  auto pass = [&] {
-    if (onAction) onAction(a);
-  };
-  const bool direction =
-      a == A::FocusUp || a == A::FocusDown || a == A::FocusLeft || a == A::FocusRight;
-  if (direction && !directionsMoveFocus) return pass();
   switch (a) {
     case A::PressFocused:
       // With nothing focused the first press only shows where the focus is.
@@ -368,14 +383,9 @@ void EventSystem::act(InputAction a) {
         stepFocus(0);
       }
       return;
-    case A::Back: {
-      Button* best = nullptr;
-      for (Button* b : reachableButtons())
-        if (b->back && (!best || canvasOrder(*b) >= canvasOrder(*best))) best = b;
-      if (!best) return pass();
-      if (best->onClick) best->onClick();
+    case A::Back:
+      if (!pressBack()) pass(a);
       return;
-    }
     case A::FocusNext:
       return stepFocus(1);
     case A::FocusPrevious:
@@ -390,7 +400,7 @@ void EventSystem::act(InputAction a) {
       return moveFocus({1.0f, 0.0f});
     case A::Pause:
     case A::ToggleSound:
-      return pass();
+      return pass(a);
   }
 }
 

@@ -158,10 +158,11 @@ class Fader : public Component {
 /// that the pointer could press now; the focused one is pressed by InputAction::PressFocused.
 class EventSystem : public Component {
  public:
-  /// While false, the direction actions leave the focus alone: the game steers with them.
+  /// While false the directions steer in the game: no control has the focus, and only Back is
+  /// taken (by the back control in reach).
   bool directionsMoveFocus = true;
   /// Gets the actions the dispatcher did not use, in order: Back where no back control is in
-  /// reach, Pause, ToggleSound, and the directions while they do not move the focus.
+  /// reach, Pause, ToggleSound, and the focus actions while the directions steer.
   std::function<void(InputAction)> onAction;
 
   void update() override;
@@ -180,6 +181,8 @@ class EventSystem : public Component {
   void pointer();
   void hover();
   void act(InputAction a);
+  void pass(InputAction a);
+  bool pressBack();
   void moveFocus(Vec2 direction);
   void stepFocus(int by);
   Ref<GameObject> pressed_;
