@@ -638,6 +638,49 @@ std::string windowRoundTrip(const nimbrel::testing::TempDir& folder) {
   return wrong;
 }
 
+// Right after launch the pointer rests over the button and nothing has told SDL where it is:
+// SDL stamps the click with its stale place, the window's corner. The click must still land.
+std::string firstClickBeforeAnyMove() {
+  SmallScene s;
+  SdlBackend backend;
+  RunOptions o;
+  o.width = 540;
+  o.height = 960;
+  backend.open(s.scene, o);
+  SDL_Window* window = SDL_GetWindowFromID(openWindowId());
+  if (!window) return "no window";
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window, &wx, &wy);
+  SDL_WarpMouseGlobal(wx + int(kButtonX * 540.0f), wy + int(kButtonYFromTop * 960.0f));
+  SDL_Delay(200);
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_MOUSEMOTION);  // unseen by the game, as after a launch under the pointer
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  pushEvent({WindowEvent::Kind::MouseDown, 0.0f, 0.0f});
+  pushEvent({WindowEvent::Kind::MouseUp, 0.0f, 0.0f});
+  for (int i = 0; i < 3; ++i) backend.step(s.scene);
+  backend.close();
+  return s.clicks == 1 ? "" : "the click went to " + std::to_string(s.clicks) + " buttons";
+}
+
+TEST(Window, TheFirstClickLandsWhereThePointerRestsBeforeItEverMoved) {
+  if (Xvfb::binary().empty()) GTEST_SKIP() << "no Xvfb binary";
+  Xvfb x;
+  const std::string failed = x.start();
+  ASSERT_EQ(failed, "") << "Xvfb did not start";
+  EnvVar display("DISPLAY", x.display().c_str());
+  EnvVar driver("SDL_VIDEODRIVER", nullptr);
+  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
+  EXPECT_EXIT(
+      {
+        std::string wrong = firstClickBeforeAnyMove();
+        std::fputs(wrong.c_str(), stderr);
+        std::fflush(stderr);
+        _exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Window, OpensOnARealXServerAndShowsTheScene) {
   if (Xvfb::binary().empty()) GTEST_SKIP() << "no Xvfb binary";
   Xvfb x;
