@@ -19,7 +19,9 @@ namespace {
 
 class HeaviestBattle {
  public:
-  HeaviestBattle() {
+  explicit HeaviestBattle(int width = platform::kDefaultScreenWidth,
+                          int height = platform::kDefaultScreenHeight)
+      : world_(3, width, height) {
     world_.store.setInt("FirstLaunch", 1);
     world_.store.setInt("GameLevel", 1000);
     world_.store.setInt("Energy", 100);
@@ -62,11 +64,12 @@ class HeaviestBattle {
   void screenshot(const std::string& path) { world_.backend().screenshot(world_.scene(), path); }
 
  private:
-  testing::GameWorld world_{3};
+  testing::GameWorld world_;
 };
 
-void runBattle(benchmark::State& state, bool draw) {
-  HeaviestBattle battle;
+void runBattle(benchmark::State& state, bool draw, int width = platform::kDefaultScreenWidth,
+               int height = platform::kDefaultScreenHeight) {
+  HeaviestBattle battle(width, height);
   battle.second(draw);  // warm the pools
   // A picture of the battle as drawn, to compare one build's drawing with another's.
   if (const char* shot = std::getenv("NIMBREL_BATTLE_SHOT"); shot && draw) battle.screenshot(shot);
@@ -83,11 +86,25 @@ void BM_HeaviestBattleSimulatedSecond(benchmark::State& state) {
 void BM_HeaviestBattleSimulatedSecondSoftwareDrawn(benchmark::State& state) {
   runBattle(state, true);
 }
+// The same in a window of another size: width and height in pixels.
+void BM_HeaviestBattleSimulatedSecondSoftwareDrawnIn(benchmark::State& state) {
+  runBattle(state, true, int(state.range(0)), int(state.range(1)));
+}
 
 BENCHMARK(BM_HeaviestBattleSimulatedSecond)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Drawing splits its copies over worker threads: the share is of real time.
 BENCHMARK(BM_HeaviestBattleSimulatedSecondSoftwareDrawn)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->MinTime(3.0)
+    ->UseRealTime();
+BENCHMARK(BM_HeaviestBattleSimulatedSecondSoftwareDrawnIn)
+    ->ArgNames({"w", "h"})
+    ->Args({1080, 1920})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace nimbrel

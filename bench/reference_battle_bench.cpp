@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/collider.h"
@@ -412,15 +414,26 @@ void ReferenceBattle(benchmark::State& state, const char* variant,
   std::fprintf(stderr, "  spawn positions checked against %s\n", source.c_str());
 }
 
-BENCHMARK_CAPTURE(ReferenceBattle, tree, "broadphase tree (default)", &makeBox2dPhysicsWorld)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
-BENCHMARK_CAPTURE(ReferenceBattle, b2world_bodies, "b2World bodies", &makeBox2dBodyPhysicsWorld)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// The reference battle is timed for 3 s, unless the command line sets a time of its own (the
+// report test wants one quick pass); a workload's own time would override the command line's.
+int main(int argc, char** argv) {
+  const bool ownTime = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+    return std::string_view(arg).starts_with("--benchmark_min_time");
+  });
+  const auto add = [ownTime](const char* name, const char* variant,
+                             std::unique_ptr<PhysicsWorld> (*make)()) {
+    auto* b = benchmark::RegisterBenchmark(
+        name, [variant, make](benchmark::State& state) { ReferenceBattle(state, variant, make); });
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (!ownTime) b->MinTime(3.0);
+  };
+  add("ReferenceBattle/tree", "broadphase tree (default)", &makeBox2dPhysicsWorld);
+  add("ReferenceBattle/b2world_bodies", "b2World bodies", &makeBox2dBodyPhysicsWorld);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -34,5 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const nimbrel::ParsedCommandLine again = nimbrel::parseCommandLine(args);
   FUZZ_CHECK(again.error.empty() && again.options.frames == o.frames &&
              again.options.seed == o.seed && again.options.dataDir == o.dataDir);
+  // Every option is taken once: the same arguments twice over are refused.
+  if (!args.empty()) {
+    std::vector<std::string> twice = args;
+    twice.insert(twice.end(), args.begin(), args.end());
+    FUZZ_CHECK(nimbrel::parseCommandLine(twice).error.find("is given more than once") !=
+               std::string::npos);
+  }
   return 0;
 }

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Does nothing when all are present.
 # `bootstrap.sh web` also installs what the web build needs: emscripten, the tools that build
-# its libraries from Debian's source packages (and turns those sources on), chromium and node.
+# its libraries from Debian's source packages (and turns those sources on), chromium, node and
+# node-ws (the browser tests' WebSocket client where node has none of its own).
+# `bootstrap.sh package` also installs what building and checking the Debian package needs.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libbox2d-dev libsqlite3-dev libdbus-1-dev fonts-dejavu-core
+  libbox2d-dev libsqlite3-dev libdbus-1-dev libcli11-dev fonts-dejavu-core
   dbus-daemon python3-dbus python3-gi
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  libx11-dev xvfb xauth
   strace
+  desktop-file-utils appstream man-db
 )
 
+if [ "${1:-}" = package ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian)
+fi
 if [ "${1:-}" = web ]; then
-  packages+=(emscripten tcl dpkg-dev chromium python3)
-  command -v node >/dev/null || packages+=(nodejs npm)
+  packages+=(emscripten tcl dpkg-dev chromium python3 brotli node-ws fonttools)
+  command -v node >/dev/null || packages+=(nodejs)
 fi
 
 missing=()

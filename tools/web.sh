@@ -27,7 +27,8 @@ emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/web -j "$(nproc)"
 
 for f in build/web/nimbrel.{html,js,wasm,data}; do
-  printf 'web: %-24s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  printf 'web: %-24s %9d bytes, %9d gzip, %9s Brotli\n' "$f" "$(stat -c %s "$f")" "$(stat -c %s "$f.gz")" \
+    "$(stat -c %s "$f.br" 2>/dev/null || echo -)"
 done
 
 case "${1:-serve}" in

@@ -18,9 +18,10 @@ if [ ! -x "$native" ]; then
 fi
 for seed in 1 2; do
   args=(--headless --autoplay --battles 8 --seed "$seed")
-  "$native" "${args[@]}" --data-dir "$(mktemp -d -p "$out")" 2>/dev/null | grep -v 'real time' >"$out/native-$seed"
-  node "$web/nimbrel_node.js" "${args[@]}" --data-dir "$(mktemp -d -p "$out")" 2>/dev/null |
-    grep -v 'real time' >"$out/web-$seed"
+  timeout 300 "$native" "${args[@]}" --data-dir "$(mktemp -d -p "$out")" 2>/dev/null |
+    grep -v 'real time' >"$out/native-$seed" || true
+  timeout 300 node "$web/nimbrel_node.js" "${args[@]}" --data-dir "$(mktemp -d -p "$out")" 2>/dev/null |
+    grep -v 'real time' >"$out/web-$seed" || true
   if [ -s "$out/native-$seed" ] && cmp -s "$out/native-$seed" "$out/web-$seed"; then
     pass "seed $seed autoplay summary equals the desktop build's"
   else
@@ -28,19 +29,26 @@ for seed in 1 2; do
   fi
 done
 
-# 2. What a phone downloads, compressed, stays under 3 MB.
+# 2. What a phone downloads, compressed as served, stays under 3 MB.
 total=0
-for f in "$web"/nimbrel.{html,js,wasm,data}; do total=$((total + $(gzip -9c "$f" | wc -c))); done
-if [ "$total" -lt 3000000 ]; then pass "download $total bytes gzipped"; else fail "download $total bytes gzipped, over 3 MB"; fi
+for f in "$web"/nimbrel.{html,js,wasm,data}; do
+  if [ -f "$f.br" ]; then total=$((total + $(stat -c %s "$f.br"))); else total=$((total + $(gzip -9c "$f" | wc -c))); fi
+done
+if [ "$total" -lt 3000000 ]; then pass "download $total bytes compressed"; else fail "download $total bytes compressed, over 3 MB"; fi
 
-# 3. The page in a browser. A WebSocket client for the driver: node's own, or the ws package.
+# 3. The page in a browser. The driver needs a WebSocket client: node's own, or Debian's node-ws
+# (bootstrap installs it). First the driver itself, against a browser that misbehaves: it must
+# end within seconds whatever the browser does, and leave none of the browser's processes.
 node_args=()
 if node -e 'process.exit(typeof WebSocket === "undefined" ? 1 : 0)'; then :
 elif node --experimental-websocket -e 'process.exit(typeof WebSocket === "undefined" ? 1 : 0)' 2>/dev/null; then
   node_args=(--experimental-websocket)
+fi
+node "${node_args[@]}" web/drive.mjs --check || { echo "web tests: the browser driver cannot run here"; exit 1; }
+if timeout -k 5 120 node "${node_args[@]}" web/tests/drive_test.mjs >"$out/drive-test.log" 2>&1; then
+  pass "the browser driver ends whatever the browser does"
 else
-  export NIMBREL_WS_DIR=build/web-tools
-  [ -d "$NIMBREL_WS_DIR/node_modules/ws" ] || npm install --silent --prefix "$NIMBREL_WS_DIR" ws@8 >/dev/null
+  fail "the browser driver:"; cat "$out/drive-test.log"
 fi
 python3 web/serve.py 0 "$web" >"$out/server" 2>&1 &
 server=$!
@@ -53,7 +61,9 @@ settings() { # db key: the key's value in a settings file copied out of the page
   python3 -c 'import sqlite3, sys; r = sqlite3.connect(sys.argv[1]).execute("select value from settings where key = ?", (sys.argv[2],)).fetchone(); print(r[0] if r else "")' "$1" "$2"
 }
 for plan in phone desktop unsupported; do
-  if BASE_URL=$base node "${node_args[@]}" web/drive.mjs "web/tests/$plan.json" "$out/$plan" >"$out/$plan.log" 2>&1; then
+  # The plans end themselves at their own limit; the outer one is for a driver that would not.
+  if BASE_URL=$base timeout -k 5 300 node "${node_args[@]}" web/drive.mjs "web/tests/$plan.json" "$out/$plan" \
+    >"$out/$plan.log" 2>&1; then
     pass "$plan page"
   else
     fail "$plan page (log: $out/$plan/console.log)"; tail -n 30 "$out/$plan.log"
@@ -84,6 +94,13 @@ if [ -f "$out/desktop/before-reload.db" ] && [ -f "$out/desktop/after-reload.db"
     b=$(settings "$out/desktop/after-reload.db" "$key")
     [ -n "$a" ] && [ "$a" = "$b" ] && pass "$key $a kept across a reload" || fail "$key $a became $b after a reload"
   done
+fi
+# Saves across tabs, a killed browser and failing storage; the installed, offline, phone page.
+if timeout -k 5 900 node "${node_args[@]}" web/tests/run.mjs "$web" "$out/browser" >"$out/browser.log" 2>&1; then
+  grep '^web test ok' "$out/browser.log"
+else
+  grep '^web test' "$out/browser.log"; tail -n 5 "$out/browser.log"
+  fail "browser tests (logs: $out/browser)"
 fi
 python3 - "$out" <<'PY'
 import json, sys

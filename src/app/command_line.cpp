@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -13,6 +13,8 @@
 namespace nimbrel {
 
 namespace {
+
+constexpr char kSimulatorGroup[] = "Economy simulator (see the README)";
 
 template <class T>
 bool parseNumber(const std::string& text, T min, T max, T& out) {
@@ -48,16 +50,131 @@ bool parseReal(const std::string& text, double min, double max, double& out) {
   return true;
 }
 
-bool parseWhole(const std::string& text, double min, double max, double& out) {
-  int64_t whole = 0;
-  if (!parseNumber<int64_t>(text, int64_t(min), int64_t(max), whole)) return false;
-  out = double(whole);
-  return true;
+std::string numberText(double v) {
+  std::ostringstream o;
+  o << v;
+  return o.str();
+}
+
+// Reads an option's one value: returns the message for the player when it is bad.
+using Rule = std::function<std::string(const std::string& value)>;
+
+// Every option takes its value through one rule, and only once: a second copy is refused rather
+// than one of the two silently winning.
+CLI::Option* addOption(CLI::App& app, const std::string& name, const std::string& label,
+                       const std::string& help, Rule rule) {
+  CLI::Option* option = app.add_option(
+      name,
+      [name, rule = std::move(rule)](const CLI::results_t& values) {
+        if (values.size() != 1) throw CLI::ValidationError(name + " is given more than once");
+        const std::string error = rule(values.front());
+        if (!error.empty()) throw CLI::ValidationError(error);
+        return true;
+      },
+      help);
+  option->type_name(label);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  return option;
+}
+
+template <class T>
+Rule wholeNumber(const std::string& name, T min, T max, std::function<void(T)> set) {
+  return [=](const std::string& v) {
+    T value{};
+    if (!parseNumber<T>(v, min, max, value))
+      return name + " needs a whole number from " + std::to_string(min) + " to " +
+             std::to_string(max) + ", not '" + v + "'";
+    set(value);
+    return std::string();
+  };
+}
+
+Rule realNumber(const std::string& name, double min, double max, std::function<void(double)> set) {
+  return [=](const std::string& v) {
+    double value = 0.0;
+    if (!parseReal(v, min, max, value))
+      return name + " needs a number from " + numberText(min) + " to " + numberText(max) +
+             ", not '" + v + "'";
+    set(value);
+    return std::string();
+  };
+}
+
+Rule fileName(const std::string& name, const char* what, std::string& out) {
+  return [name, what, &out](const std::string& v) {
+    if (v.empty()) return name + " needs " + what;
+    out = v;
+    return std::string();
+  };
+}
+
+Rule optionalPath(const std::string& name, const char* what, std::optional<std::string>& out) {
+  return [name, what, &out](const std::string& v) {
+    if (v.empty()) return name + " needs " + what;
+    out = v;
+    return std::string();
+  };
+}
+
+Rule pngName(const std::string& name, std::optional<std::string>& out) {
+  return [name, &out](const std::string& v) {
+    if (!endsWithPng(v)) return name + " needs a file name ending in .png, not '" + v + "'";
+    out = v;
+    return std::string();
+  };
+}
+
+void addGameOptions(CLI::App& app, Options& o) {
+  app.add_flag("-h,--help", o.help, "show this text and exit");
+  app.add_flag("--version", o.version, "show the version and exit");
+  app.add_flag("--headless", o.headless, "run without a window (no display needed)");
+  addOption(app, "--frames", "N", "stop after N frames",
+            wholeNumber<int64_t>("--frames", 1, 1000000000, [&o](int64_t v) { o.frames = v; }));
+  addOption(app, "--screenshot", "FILE",
+            "save what the last frame (--frames N) shows as a PNG file",
+            pngName("--screenshot", o.screenshot));
+  addOption(
+      app, "--size", "WxH",
+      "window size in pixels (default " + std::to_string(platform::kDefaultScreenWidth) + "x" +
+          std::to_string(platform::kDefaultScreenHeight) + ")",
+      [&o](const std::string& v) {
+        if (parseSize(v, o.width, o.height)) return std::string();
+        return "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '" + v +
+               "'";
+      });
+  app.add_flag("--fullscreen", o.fullscreen, "fill the screen");
+  addOption(app, "--data-dir", "DIR", "keep saves in DIR instead of the user's data folder",
+            optionalPath("--data-dir", "a folder", o.dataDir));
+  app.add_flag("--autoplay", o.autoplay, "let the built-in player play");
+  app.add_flag("--keys-only", o.keysOnly, "autoplay: play with keys alone (focus, Enter, arrows)");
+  addOption(app, "--battles", "N", "autoplay: battles to play (default 3)",
+            wholeNumber<int64_t>("--battles", 1, 1000000, [&o](int64_t v) { o.battles = v; }));
+  addOption(app, "--seed", "S", "autoplay: seed of the random source, for repeatable runs",
+            wholeNumber<uint64_t>("--seed", 0, UINT64_MAX, [&o](uint64_t v) { o.seed = v; }));
+  addOption(app, "--battle-log", "FILE", "autoplay: write one CSV row per battle to FILE",
+            optionalPath("--battle-log", "a file", o.battleLog));
+  addOption(app, "--font", "FILE", "the TrueType font for all text",
+            optionalPath("--font", "a file", o.font));
+  addOption(app, "--renderer", "NAME",
+            "the window's renderer: software or opengl (default: software\nwhere OpenGL would "
+            "draw on the CPU, else opengl)",
+            [&o](const std::string& v) {
+              if (v == "software" || v == "opengl") {
+                o.renderer = v;
+                return std::string();
+              }
+              return "--renderer needs software or opengl, not '" + v + "'";
+            });
+  app.add_flag("--verbose", o.verbose, "log debug lines too");
+  app.add_flag("--stats", o.stats,
+               "at exit, print frame times, drawing's share, peak memory and the\nrenderer used");
 }
 
 // A number option of the simulator: its flag, its range and where it goes.
 struct SimulationNumber {
   const char* flag;
+  const char* label;
+  const char* help;
   double min;
   double max;
   bool whole;
@@ -67,224 +184,151 @@ struct SimulationNumber {
 const std::vector<SimulationNumber>& simulationNumbers() {
   using R = SimulateRequest;
   static const std::vector<SimulationNumber> numbers{
-      {"--ship-price", 1.0001, 2.0, false, [](R& r, double v) { r.settings.shipPrice = v; }},
-      {"--orb-price", 1.0001, 2.0, false, [](R& r, double v) { r.settings.orbPrice = v; }},
-      {"--income-price", 1.0001, 2.0, false, [](R& r, double v) { r.settings.incomePrice = v; }},
-      {"--income-value", 1.0001, 2.0, false, [](R& r, double v) { r.settings.incomeValue = v; }},
-      {"--battle-collect", 1, 100, true,
+      {"--ship-price", "C", "price coefficient of the ship card", 1.0001, 2.0, false,
+       [](R& r, double v) { r.settings.shipPrice = v; }},
+      {"--orb-price", "C", "price coefficient of the orb card", 1.0001, 2.0, false,
+       [](R& r, double v) { r.settings.orbPrice = v; }},
+      {"--income-price", "C", "price coefficient of the income card", 1.0001, 2.0, false,
+       [](R& r, double v) { r.settings.incomePrice = v; }},
+      {"--income-value", "C", "value coefficient of the income card", 1.0001, 2.0, false,
+       [](R& r, double v) { r.settings.incomeValue = v; }},
+      {"--battle-collect", "X", "the battle's largest collect multiple (default 3)", 1, 100, true,
        [](R& r, double v) { r.settings.battleCollect = int32_t(v); }},
-      {"--income-collect", 1, 100, true,
+      {"--income-collect", "X", "the absence's largest collect multiple (default 2)", 1, 100, true,
        [](R& r, double v) { r.settings.incomeCollect = int32_t(v); }},
-      {"--battles-per-sitting", 1, 100000, true,
+      {"--battles-per-sitting", "N", "battles in one sitting (default 25)", 1, 100000, true,
        [](R& r, double v) { r.settings.battlesPerSitting = int32_t(v); }},
-      {"--sittings-per-day", 1, 100, true,
+      {"--sittings-per-day", "N", "sittings in one day (default 6)", 1, 100, true,
        [](R& r, double v) { r.settings.sittingsPerDay = int32_t(v); }},
-      {"--hours-away", 0, 168, false, [](R& r, double v) { r.settings.hoursAway = v; }},
-      {"--hub-seconds", 0, 3600, false, [](R& r, double v) { r.settings.hubSeconds = v; }},
-      {"--max-battles", 1, 10000000, true,
+      {"--hours-away", "H", "hours away between two sittings (default 3)", 0, 168, false,
+       [](R& r, double v) { r.settings.hoursAway = v; }},
+      {"--hub-seconds", "S", "seconds in the hub around each battle (default 5)", 0, 3600, false,
+       [](R& r, double v) { r.settings.hubSeconds = v; }},
+      {"--max-battles", "N", "stop after N battles (default 200000)", 1, 10000000, true,
        [](R& r, double v) { r.settings.maxBattles = int64_t(v); }},
-      {"--probe-battles", 1, 1000, true, [](R& r, double v) { r.probeBattles = int32_t(v); }},
-      {"--check", 1, 100000, true, [](R& r, double v) { r.checkBattles = int64_t(v); }},
+      {"--probe-battles", "N", "real battles per probe cell (default 3)", 1, 1000, true,
+       [](R& r, double v) { r.probeBattles = int32_t(v); }},
+      {"--check", "N", "also autoplay N real battles and compare with the model", 1, 100000, true,
+       [](R& r, double v) { r.checkBattles = int64_t(v); }},
   };
   return numbers;
 }
 
-std::string numberText(double v) {
-  std::ostringstream o;
-  o << v;
-  return o.str();
+void addSimulatorOptions(CLI::App& app, Options& o) {
+  SimulateRequest& r = o.simulation;
+  std::vector<CLI::Option*> options;
+  options.push_back(app.add_flag("--simulate", o.simulate,
+                                 "simulate a player's career instead of playing; needs --csv"));
+  options.push_back(addOption(app, "--csv", "FILE", "the table, one row per milestone level",
+                              fileName("--csv", "a file", r.csvPath)));
+  options.push_back(addOption(app, "--chart", "FILE", "the table's curves as a PNG picture",
+                              pngName("--chart", r.chartPath)));
+  for (const SimulationNumber& n : simulationNumbers()) {
+    const std::string flag = n.flag;
+    auto set = [&r, set = n.set](double v) { set(r, v); };
+    Rule rule = n.whole ? wholeNumber<int64_t>(flag, int64_t(n.min), int64_t(n.max),
+                                               [set](int64_t v) { set(double(v)); })
+                        : realNumber(flag, n.min, n.max, set);
+    options.push_back(addOption(app, flag, n.label, n.help, std::move(rule)));
+  }
+  options.push_back(addOption(app, "--buying", "RULE",
+                              "battle (the built-in player's) or income (default)",
+                              [&r](const std::string& v) {
+                                if (v == "battle")
+                                  r.settings.buying = BuyingRule::Battle;
+                                else if (v == "income")
+                                  r.settings.buying = BuyingRule::Income;
+                                else
+                                  return "--buying needs 'battle' or 'income', not '" + v + "'";
+                                return std::string();
+                              }));
+  options.push_back(addOption(app, "--probe-cache", "FILE",
+                              "keep and reuse the real battles that calibrate the model",
+                              optionalPath("--probe-cache", "a file", r.probeCache)));
+  for (CLI::Option* option : options) option->group(kSimulatorGroup);
 }
 
-// Reads one option of the simulator at args[i] (and its value). Returns false when args[i] is
-// not one of them; sets error when its value is bad.
-bool parseSimulationOption(const std::vector<std::string>& args, size_t& i, Options& o,
-                           std::string& error) {
-  const std::string& a = args[i];
-  const bool known = a == "--simulate" || a == "--csv" || a == "--chart" || a == "--buying" ||
-                     a == "--probe-cache" ||
-                     std::any_of(simulationNumbers().begin(), simulationNumbers().end(),
-                                 [&](const SimulationNumber& n) { return a == n.flag; });
-  if (!known) return false;
-  o.simulationOptionSeen |= a != "--simulate";
-  if (a == "--simulate") {
-    o.simulate = true;
-    return true;
-  }
-  if (i + 1 >= args.size()) {
-    error = "option " + a + " needs a value";
-    return true;
-  }
-  const std::string& v = args[++i];
-  SimulateRequest& r = o.simulation;
-  if (a == "--csv" || a == "--probe-cache") {
-    if (v.empty()) error = a + " needs a file";
-    (a == "--csv" ? r.csvPath : r.probeCache.emplace()) = v;
-  } else if (a == "--chart") {
-    if (!endsWithPng(v)) error = "--chart needs a file name ending in .png, not '" + v + "'";
-    r.chartPath = v;
-  } else if (a == "--buying") {
-    if (v == "battle")
-      r.settings.buying = BuyingRule::Battle;
-    else if (v == "income")
-      r.settings.buying = BuyingRule::Income;
-    else
-      error = "--buying needs 'battle' or 'income', not '" + v + "'";
-  } else {
-    for (const SimulationNumber& n : simulationNumbers()) {
-      if (a != n.flag) continue;
-      double value = 0.0;
-      const bool ok =
-          n.whole ? parseWhole(v, n.min, n.max, value) : parseReal(v, n.min, n.max, value);
-      if (!ok)
-        error = a + " needs " + (n.whole ? "a whole number" : "a number") + " from " +
-                numberText(n.min) + " to " + numberText(n.max) + ", not '" + v + "'";
-      else
-        n.set(r, value);
-    }
-  }
-  return true;
+void configure(CLI::App& app, Options& o) {
+  app.set_help_flag();  // --help is an ordinary flag: the program prints the text
+  app.allow_extras();   // unknown arguments get this program's own message
+  app.option_defaults()->disable_flag_override();
+  app.get_formatter()->column_width(23);
+  app.get_formatter()->label("OPTIONS", "options");
+  app.footer("");
+  addGameOptions(app, o);
+  addSimulatorOptions(app, o);
+  // A second copy of a flag cannot be refused by its callback, which runs once.
+  for (CLI::Option* option : app.get_options())
+    if (option->get_type_size() == 0) option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
+
+// The checks that tie options together, each with the message the player reads.
+std::string crossCheck(const Options& o) {
+  if (o.screenshot && o.frames == 0) return "--screenshot needs --frames N to know which frame";
+  if (o.battleLog && !o.autoplay) return "--battle-log needs --autoplay, whose battles it logs";
+  if (o.keysOnly && !o.autoplay) return "--keys-only needs --autoplay, whose player it sets";
+  if (o.simulate && o.simulation.csvPath.empty()) return "--simulate needs --csv FILE";
+  if (!o.simulate && o.simulationOptionSeen) return "the simulator's options need --simulate";
+  return "";
+}
+
+// The parser's words for a value missing or one given to a flag, as this program says them.
+std::string mismatchMessage(const CLI::App& app, const std::string& what) {
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    if (what.rfind(name + ":", 0) == 0) return "option " + name + " needs a value";
+    for (const std::string& bare : option->get_lnames())
+      if (what.rfind(bare + " was given a disallowed flag override", 0) == 0)
+        return name + " takes no value";
+  }
+  return what;
+}
+
+// The text as the parser lays it out, with single blank lines between its parts.
+std::string tidy(std::string text) {
+  for (size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
+  while (text.size() > 1 && text.ends_with("\n\n")) text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 std::string usageText() {
-  return "Usage: nimbrel [options]\n"
-         "\n"
-         "Plays Nimbrel, a portrait arcade space shooter with an idle economy.\n"
-         "\n"
-         "Options:\n"
-         "  --help               show this text and exit\n"
-         "  --headless           run without a window (no display needed)\n"
-         "  --frames N           stop after N frames\n"
-         "  --screenshot FILE    save what the last frame (--frames N) shows as a PNG file\n"
-         "  --size WxH           window size in pixels (default " +
-         std::to_string(platform::kDefaultScreenWidth) + "x" +
-         std::to_string(platform::kDefaultScreenHeight) +
-         ")\n"
-         "  --fullscreen         fill the screen\n"
-         "  --data-dir DIR       keep saves in DIR instead of the user's data folder\n"
-         "  --autoplay           let the built-in player play\n"
-         "  --keys-only          autoplay: play with keys alone (focus, Enter, arrows)\n"
-         "  --battles N          autoplay: battles to play (default 3)\n"
-         "  --seed S             autoplay: seed of the random source, for repeatable runs\n"
-         "  --battle-log FILE    autoplay: write one CSV row per battle to FILE\n"
-         "  --font FILE          the TrueType font for all text\n"
-         "  --verbose            log debug lines too\n"
-         "  --stats              at exit, print frame times, drawing's share, peak memory and the\n"
-         "                       renderer used\n"
-         "\n"
-         "Economy simulator (see the README):\n"
-         "  --simulate           simulate a player's career instead of playing; needs --csv\n"
-         "  --csv FILE           the table, one row per milestone level\n"
-         "  --chart FILE         the table's curves as a PNG picture\n"
-         "  --ship-price C       price coefficient of the ship card (also --orb-price,\n"
-         "                       --income-price; --income-value: value coefficient)\n"
-         "  --battle-collect X   the battle's largest collect multiple (default 3)\n"
-         "  --income-collect X   the absence's largest collect multiple (default 2)\n"
-         "  --battles-per-sitting N, --sittings-per-day N, --hours-away H\n"
-         "                       the session pattern (default 25, 6 and 3)\n"
-         "  --hub-seconds S      seconds in the hub around each battle (default 5)\n"
-         "  --buying RULE        battle (the built-in player's) or income (default)\n"
-         "  --max-battles N      stop after N battles (default 200000)\n"
-         "  --probe-cache FILE   keep and reuse the real battles that calibrate the model\n"
-         "  --probe-battles N    real battles per probe cell (default 3)\n"
-         "  --check N            also autoplay N real battles and compare with the model\n";
+  Options ignored;
+  CLI::App app("Plays Nimbrel, a portrait arcade space shooter with an idle economy.\n", "nimbrel");
+  configure(app, ignored);
+  return tidy(app.help());
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine r;
   Options& o = r.options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        r.error = "option " + a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (parseSimulationOption(args, i, o, r.error)) {
-      if (!r.error.empty()) return r;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--keys-only") {
-      o.keysOnly = true;
-    } else if (a == "--verbose") {
-      o.verbose = true;
-    } else if (a == "--stats") {
-      o.stats = true;
-    } else if (a == "--frames") {
-      if (!value(v)) return r;
-      if (!parseNumber<int64_t>(v, 1, 1000000000, o.frames)) {
-        r.error = "--frames needs a whole number from 1 to 1000000000, not '" + v + "'";
-        return r;
-      }
-    } else if (a == "--battles") {
-      if (!value(v)) return r;
-      if (!parseNumber<int64_t>(v, 1, 1000000, o.battles)) {
-        r.error = "--battles needs a whole number from 1 to 1000000, not '" + v + "'";
-        return r;
-      }
-    } else if (a == "--seed") {
-      if (!value(v)) return r;
-      uint64_t seed = 0;
-      if (!parseNumber<uint64_t>(v, 0, UINT64_MAX, seed)) {
-        r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
-        return r;
-      }
-      o.seed = seed;
-    } else if (a == "--size") {
-      if (!value(v)) return r;
-      if (!parseSize(v, o.width, o.height)) {
-        r.error = "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '" +
-                  v + "'";
-        return r;
-      }
-    } else if (a == "--data-dir") {
-      if (!value(v)) return r;
-      if (v.empty()) {
-        r.error = "--data-dir needs a folder";
-        return r;
-      }
-      o.dataDir = v;
-    } else if (a == "--screenshot") {
-      if (!value(v)) return r;
-      if (!endsWithPng(v)) {
-        r.error = "--screenshot needs a file name ending in .png, not '" + v + "'";
-        return r;
-      }
-      o.screenshot = v;
-    } else if (a == "--battle-log") {
-      if (!value(v)) return r;
-      if (v.empty()) {
-        r.error = "--battle-log needs a file";
-        return r;
-      }
-      o.battleLog = v;
-    } else if (a == "--font") {
-      if (!value(v)) return r;
-      if (v.empty()) {
-        r.error = "--font needs a file";
-        return r;
-      }
-      o.font = v;
-    } else {
-      r.error = "unknown option '" + a + "' (see --help)";
+  CLI::App app("", "nimbrel");
+  configure(app, o);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& e) {
+    r.error = mismatchMessage(app, e.what());
+    return r;
+  } catch (const CLI::ParseError& e) {
+    r.error = e.what();
+    return r;
+  }
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() > 1) {
+      r.error = option->get_name() + " is given more than once";
       return r;
     }
+    if (option->count() > 0 && option->get_group() == kSimulatorGroup &&
+        option->get_name() != "--simulate")
+      o.simulationOptionSeen = true;
   }
-  if (o.screenshot && o.frames == 0) r.error = "--screenshot needs --frames N to know which frame";
-  if (o.battleLog && !o.autoplay) r.error = "--battle-log needs --autoplay, whose battles it logs";
-  if (o.keysOnly && !o.autoplay) r.error = "--keys-only needs --autoplay, whose player it sets";
-  if (o.simulate && o.simulation.csvPath.empty()) r.error = "--simulate needs --csv FILE";
-  if (!o.simulate && o.simulationOptionSeen) r.error = "the simulator's options need --simulate";
+  if (!app.remaining().empty()) {
+    r.error = "unknown option '" + app.remaining().front() + "' (see --help)";
+    return r;
+  }
+  r.error = crossCheck(o);
   if (o.simulate && o.seed) o.simulation.seed = *o.seed;
   return r;
 }

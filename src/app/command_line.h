@@ -13,6 +13,7 @@ namespace nimbrel {
 /// What the player asked for on the command line.
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool fullscreen = false;
   bool autoplay = false;
@@ -28,6 +29,7 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<std::string> font;
   std::optional<std::string> battleLog;  // autoplay: CSV file of one row per battle
+  std::string renderer;                  // "software", "opengl", or empty: picked by the machine
   /// --simulate: run the economy simulator instead of the game.
   bool simulate = false;
   SimulateRequest simulation;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "app/command_line.h"
+#include "app/version.h"
+#include "art/app_icon.h"
 #include "audio/audio_manager.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/battle_log.h"
@@ -23,6 +25,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/memory_use.h"
+#include "platform/base/writable_path.h"
 #include "platform/scene/physics_world.h"
 #include "platform/scene/scene.h"
 #include "platform/services/desktop_services.h"
@@ -41,26 +44,56 @@ platform::RunOptions runOptions(const Options& o) {
   r.width = o.width;
   r.height = o.height;
   r.fullscreen = o.fullscreen;
+  r.renderer = o.renderer;
   if (o.screenshot) {
     r.screenshotPath = *o.screenshot;
     r.screenshotFrame = o.frames;
   }
   if (o.font) r.fontPath = *o.font;
+  r.windowIcon = [] { return appIcon(kWindowIconPx); };
   return r;
 }
 
-// A screenshot into a folder that is not there would only fail after the whole run.
-void checkScreenshotPath(const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path parent = fs::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty() && !fs::is_directory(parent, ec)) {
-    throw std::runtime_error("cannot write the screenshot '" + path + "': the folder '" +
-                             parent.string() + "' does not exist");
+// What the run will write, with the words its message starts with.
+struct Target {
+  std::optional<std::string> path;
+  const char* what;
+};
+
+std::string fileProblem(const Target& t) {
+  if (!t.path) return "";
+  const std::string why = platform::whyFileNotWritable(*t.path);
+  return why.empty() ? "" : std::string(t.what) + " '" + *t.path + "': " + why;
+}
+
+// Every file and folder the command line names is checked before anything is opened for
+// writing, so that a run refused for one of them leaves the player's files as they were.
+std::string pathProblem(const Options& o) {
+  std::vector<Target> targets;
+  if (o.simulate) {
+    const SimulateRequest& r = o.simulation;
+    targets = {{r.csvPath, "cannot write the table"},
+               {r.chartPath, "cannot write the chart"},
+               {r.probeCache, "cannot keep the probe cache"}};
+  } else {
+    targets = {{o.screenshot, "cannot save the screenshot"},
+               {o.battleLog, "cannot write the battle log"}};
   }
-  if (fs::is_directory(path, ec)) {
-    throw std::runtime_error("cannot write the screenshot '" + path + "': it is a folder");
-  }
+  for (const Target& t : targets)
+    if (std::string problem = fileProblem(t); !problem.empty()) return problem;
+  if (o.simulate) return "";
+  if (o.dataDir)
+    if (std::string why = platform::whyFolderNotUsable(*o.dataDir); !why.empty())
+      return "cannot keep saves in '" + *o.dataDir + "': " + why;
+  if (o.font)
+    if (std::string why = platform::whyFileNotReadable(*o.font); !why.empty())
+      return "no font found at '" + *o.font + "': " + why;
+  return "";
+}
+
+// The log's first line.
+void logVersion() {
+  platform::Log::info(std::string("nimbrel ") + kVersion);
 }
 
 // The backend of the run, opened before the data folder is touched: a font that does not open
@@ -74,6 +107,7 @@ struct Backends {
       headless = std::make_unique<platform::HeadlessBackend>(run);  // opens the font
       return;
     }
+    logVersion();  // before the window's own lines
     window = std::make_unique<platform::SdlBackend>();
     window->open(run);
   }
@@ -100,23 +134,34 @@ platform::Services gameServices(platform::Services s, platform::SqliteSettingsSt
   return s;
 }
 
-std::string settingsFile(const std::string& folder) {
+// Without a window, the log opens once the folder is the run's own: a copy refused for a folder
+// in use then says so in one line.
+std::string settingsFile(const std::string& folder, bool headless) {
+  if (headless) logVersion();
   platform::Log::info("saves are kept in " + folder);
   return (std::filesystem::path(folder) / platform::kSettingsFileName).string();
+}
+
+// The store has the lock hold each file it opens: a save it makes, or puts in place of a damaged
+// one, is this copy's alone as well.
+platform::SqliteStoreOptions storeOptions(platform::FolderLock& lock) {
+  platform::SqliteStoreOptions options;
+  options.holdFile = [&lock](const std::string& path, bool write) {
+    return lock.holdSave(path, write);
+  };
+  return options;
 }
 
 // Everything one run of the game holds, made in this order and unmade in reverse. The frames
 // share it, because they may outlast play(): where the platform owns the frame loop, they run
 // after it has returned.
 struct Session {
-  Session(const Options& o, std::unique_ptr<BattleLog> log,
-          std::unique_ptr<platform::FrameStats> frameStats, Backends b)
-      : battleLog(std::move(log)),
-        stats(std::move(frameStats)),
+  Session(const Options& o, std::unique_ptr<platform::FrameStats> frameStats, Backends b)
+      : stats(std::move(frameStats)),
         backends(std::move(b)),
         folder(platform::resolveDataFolder(o.dataDir)),
         lock(folder),
-        store(settingsFile(folder)),
+        store(settingsFile(folder, o.headless), storeOptions(lock)),
         device(folder, store, o.headless, &clock),
         audioDevice(openAudio(o.headless)),
         mixer(*audioDevice),
@@ -131,8 +176,21 @@ struct Session {
       autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
       autoplayer->battles = o.battles > 0 ? o.battles : 3;
       autoplayer->keysOnly = o.keysOnly;
-      if (battleLog) autoplayer->onBattle = [this](const BattleRecord& r) { battleLog->write(r); };
     }
+    // Emptied last, once everything that can refuse the run has been opened.
+    if (o.battleLog) {
+      battleLog = std::make_unique<BattleLog>(*o.battleLog);
+      if (!battleLog->ok())
+        throw std::runtime_error("cannot write the battle log '" + *o.battleLog + "'");
+      autoplayer->onBattle = [this](const BattleRecord& r) { battleLog->write(r); };
+    }
+  }
+
+  // A battle log cut short by a failed write makes the run a failure, whatever else went well.
+  int exitCode(int code) const {
+    if (!battleLog || battleLog->ok()) return code;
+    platform::Log::error("could not write every battle to the battle log");
+    return code != 0 ? code : 1;
   }
 
   void printSummary() const {
@@ -140,7 +198,6 @@ struct Session {
     if (stats) std::fputs(stats->summary(platform::peakResidentBytes()).c_str(), stdout);
   }
 
-  std::unique_ptr<BattleLog> battleLog;
   std::unique_ptr<platform::FrameStats> stats;
   Backends backends;
   std::string folder;
@@ -153,29 +210,28 @@ struct Session {
   AudioManager audioManager;
   platform::Scene scene;
   Autoplayer* autoplayer = nullptr;
+  std::unique_ptr<BattleLog> battleLog;
 };
 
-int play(const Options& o, std::unique_ptr<BattleLog> battleLog) {
+int play(const Options& o) {
   platform::RunOptions run = runOptions(o);
   std::unique_ptr<platform::FrameStats> stats;
   if (o.stats) {
     stats = std::make_unique<platform::FrameStats>();
     run.stats = stats.get();
   }
-  if (o.screenshot) checkScreenshotPath(*o.screenshot);
   Backends backends(o, run);
-  auto session =
-      std::make_shared<Session>(o, std::move(battleLog), std::move(stats), std::move(backends));
+  auto session = std::make_shared<Session>(o, std::move(stats), std::move(backends));
   if (platform::HeadlessBackend* headless = session->backends.headless.get()) {
     const int code = headless->run(session->scene, run);
     session->printSummary();
-    return code;
+    return session->exitCode(code);
   }
   auto code = std::make_shared<int>(0);
   platform::runMainLoop([session] { return session->backends.window->step(session->scene); },
                         [session, code] {
                           session->backends.window->close();
-                          *code = session->backends.window->exitCode();
+                          *code = session->exitCode(session->backends.window->exitCode());
                           session->printSummary();
                         });
   return *code;
@@ -194,19 +250,18 @@ int runProgram(const std::vector<std::string>& args) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::printf("nimbrel %s\n", kVersion);
+    return 0;
+  }
   platform::Log::setVerbose(o.verbose);
-  // Opened first, so that a path it cannot write fails before the game touches anything.
-  std::unique_ptr<BattleLog> battleLog;
-  if (o.battleLog) {
-    battleLog = std::make_unique<BattleLog>(*o.battleLog);
-    if (!battleLog->ok()) {
-      std::fprintf(stderr, "nimbrel: cannot write the battle log '%s'\n", o.battleLog->c_str());
-      return 2;
-    }
+  if (const std::string problem = pathProblem(o); !problem.empty()) {
+    std::fprintf(stderr, "nimbrel: %s\n", problem.c_str());
+    return 2;
   }
   try {
     if (o.simulate) return runSimulate(o.simulation);
-    return play(o, std::move(battleLog));
+    return play(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nimbrel: %s\n", e.what());
     return 1;

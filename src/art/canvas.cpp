@@ -16,8 +16,12 @@ Point gradientOf(const Shape& s, Point p, float eps) {
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, float unitPx)
-    : width_(width), height_(height), unitPx_(unitPx), pixels_(size_t(width) * height) {}
+Canvas::Canvas(int width, int height, float unitPx, float lineScale)
+    : width_(width),
+      height_(height),
+      unitPx_(unitPx),
+      lineScale_(lineScale),
+      pixels_(size_t(width) * height) {}
 
 template <typename F>
 void Canvas::each(const Box& box, F&& paint) {

@@ -34,12 +34,16 @@ struct Layers {
 /// centre of the picture, y up, and span unitPx pixels each.
 class Canvas {
  public:
-  Canvas(int width, int height, float unitPx);
+  /// lineScale scales the widths asked for with line(): a picture painted larger or smaller
+  /// than it was designed keeps its proportions.
+  Canvas(int width, int height, float unitPx, float lineScale = 1.0f);
 
   int width() const { return width_; }
   int height() const { return height_; }
   /// Canvas units spanned by n pixels, for line widths that must stay crisp.
   float px(float n) const { return n / unitPx_; }
+  /// Canvas units of a line, bevel or margin n pixels wide at the picture's designed size.
+  float line(float n) const { return px(n * lineScale_); }
 
   void fill(const Shape& s, const Fill& f, Blend mode = Blend::Over);
   /// A line of the given width centred on the shape's edge.
@@ -75,6 +79,7 @@ class Canvas {
   int width_;
   int height_;
   float unitPx_;
+  float lineScale_;
   std::vector<Pixel> pixels_;
 };
 

@@ -237,12 +237,12 @@ void paintPart(Canvas& c, const Part& p, const Scheme& s, bool panelLines) {
   Color col = roleColor(p.role, s);
   if (p.role == Role::Stripe) {
     c.fill(p.shape, col, Blend::Atop);
-    c.stroke(p.shape, c.px(1.0f), withAlpha(lighten(col, 0.6f), 0.7f), Blend::Atop);
+    c.stroke(p.shape, c.line(1.0f), withAlpha(lighten(col, 0.6f), 0.7f), Blend::Atop);
     return;
   }
   body(c, p.shape, col);
   if (panelLines && p.role != Role::Trim) {
-    c.stroke(rounded(p.shape, -0.08f), c.px(1.0f), withAlpha(darken(col, 0.55f), 0.55f),
+    c.stroke(rounded(p.shape, -0.08f), c.line(1.0f), withAlpha(darken(col, 0.55f), 0.55f),
              Blend::Atop);
   }
 }
@@ -256,7 +256,7 @@ int litCount(int detail) {
 void paintSplendour(Canvas& c, const Scheme& s) {
   c.glow(circle({0, 0.05f}, 0.2f), 0.8f, withAlpha(s.engine, 0.4f));
   c.glow(ring({0, 0.0f}, 0.8f, 0.02f), 0.07f, withAlpha(s.hull, 0.7f));
-  c.fill(ring({0, 0.0f}, 0.8f, c.px(2.0f)), withAlpha(lighten(s.hull, 0.7f), 0.9f));
+  c.fill(ring({0, 0.0f}, 0.8f, c.line(2.0f)), withAlpha(lighten(s.hull, 0.7f), 0.9f));
   const Point sparks[] = {
       {0.0f, 0.86f}, {0.6f, 0.64f}, {-0.6f, 0.64f}, {0.68f, -0.62f}, {-0.68f, -0.62f}};
   for (Point p : sparks) {
@@ -265,20 +265,23 @@ void paintSplendour(Canvas& c, const Scheme& s) {
   }
 }
 
-platform::Image paintSkin(int index) {
+}  // namespace
+
+platform::Image heroSkinPicture(int index, int px) {
   int form = index / kHeroSkinsPerForm;
   int detail = index % kHeroSkinsPerForm;
   const Scheme& s = kSchemes[size_t(kSchemeOf[form][detail])];
   Layout l = layoutFor(form, detail);
-  Canvas c(kHeroSkinPx, kHeroSkinPx,
-           kHeroPixelsPerUnit * 0.5f);  // a canvas unit is half a world unit
+  // A canvas unit is half a world unit of the sprite.
+  const float scale = float(px) / float(kHeroSkinPx);
+  Canvas c(px, px, kHeroPixelsPerUnit * 0.5f * scale, scale);
   bool aura = detail == 4 || form >= 6;
-  float reach = aura ? 0.075f : c.px(3.5f);
-  for (Part& p : l.parts) p.shape = c.bake(p.shape, reach, c.px(6.0f));
+  float reach = aura ? 0.075f : c.line(3.5f);
+  for (Part& p : l.parts) p.shape = c.bake(p.shape, reach, c.line(6.0f));
   Shape all = c.bake(silhouette(l), reach);
   if (index == kHeroSkinCount - 1) paintSplendour(c, s);
   if (aura) c.glow(all, 0.07f, withAlpha(s.trim, 0.25f + 0.03f * form));
-  underlay(c, all, c.px(3.0f));
+  underlay(c, all, c.line(3.0f));
   for (const Part& p : l.parts) paintPart(c, p, s, detail >= 3);
   paintRimLight(c, s, float(index) / float(kHeroSkinCount - 1));
   glass(c, l.canopy, s.canopy);
@@ -287,14 +290,12 @@ platform::Image paintSkin(int index) {
   return c.image();
 }
 
-}  // namespace
-
 std::vector<platform::SpritePtr> heroSkins() {
   std::vector<platform::SpritePtr> out;
   for (int i = 0; i < kHeroSkinCount; ++i) {
     out.push_back(platform::Sprite::later(
         "hero_skin_" + std::to_string(i), kHeroPixelsPerUnit,
-        [i] { return std::make_shared<const platform::Image>(paintSkin(i)); }));
+        [i] { return std::make_shared<const platform::Image>(heroSkinPicture(i, kHeroSkinPx)); }));
   }
   return out;
 }

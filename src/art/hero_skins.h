@@ -16,5 +16,8 @@ inline constexpr int kHeroSkinsPerForm = 5;
 /// The hero's ship for every look; show index i for ship levels 5i to 5i+4. Each picture is
 /// made when it is first shown.
 std::vector<platform::SpritePtr> heroSkins();
+/// Look i painted px pixels square, framed as its sprite; lines, bevels and glows grow with the
+/// picture, so every size shows the same ship.
+platform::Image heroSkinPicture(int index, int px);
 
 }  // namespace nimbrel::content

@@ -18,6 +18,7 @@
 #include "platform/scene/services.h"
 #include "platform/scene/time.h"
 #include "platform/scene/ui.h"
+#include "platform/store/file_sync.h"
 #include "services/notification_system.h"
 
 namespace nimbrel {
@@ -144,6 +145,8 @@ platform::Routine App::playClickCo() {
 }
 
 platform::Routine App::hubClickCo() {
+  // Back from a battle: progress worth asking the browser to keep.
+  platform::askToKeepFiles();
   bgMusic(AudioController::playLoop(MusicType::Hub, &gameObject()));
   Data::isGame = false;
   if (blockerCanvas) blockerCanvas->setActive(true);

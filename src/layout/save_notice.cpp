@@ -1,6 +1,11 @@
 #include "layout/save_notice.h"
 
+#include <algorithm>
+
+#include "economy/data.h"
+#include "economy/letter_notation_system.h"
 #include "layout/ui_builder.h"
+#include "platform/base/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/services.h"
 #include "platform/scene/time.h"
@@ -18,6 +23,7 @@ constexpr platform::Color kBacking{0.0f, 0.0f, 0.0f, 0.7f};
 }  // namespace
 
 void SaveNotice::update() {
+  if (!recoveryTold_) tellRecovery();
   const std::string problem = platform::store().saveProblem();
   if (problem != problem_) {
     problem_ = problem;
@@ -33,6 +39,25 @@ void SaveNotice::update() {
   if (recoveredLeft_ <= 0.0f) return;
   recoveredLeft_ -= platform::Time::unscaledDeltaTime();
   if (recoveredLeft_ <= 0.0f && band) band->setActive(false);
+}
+
+// Runs in the first frame, once the game has loaded what the store holds.
+void SaveNotice::tellRecovery() {
+  recoveryTold_ = true;
+  using Recovery = platform::SettingsStore::Recovery;
+  const Recovery recovery = platform::store().recovery();
+  if (recovery == Recovery::None) return;
+  const std::string text =
+      recovery == Recovery::Restored
+          ? "The save was damaged. Restored the last copy:\nlevel " +
+                std::to_string(Data::gameLevel) + ", " +
+                LetterNotationSystem::FormatNumber(double(Data::money), 3) + " money"
+          : "The save was damaged and no copy could be used:\nthe game starts anew";
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  platform::Log::warning("told the player: " + line);
+  show(text);
+  recoveredLeft_ = damagedSeconds;
 }
 
 void SaveNotice::show(const std::string& text) {

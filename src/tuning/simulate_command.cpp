@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "economy/card.h"
 #include "economy/card_settings.h"
+#include "platform/base/writable_path.h"
 #include "tuning/battle_probe.h"
 #include "tuning/headless_game.h"
 #include "tuning/simulation_chart.h"
@@ -150,12 +150,6 @@ void printCheck(const std::vector<CalibrationPoint>& points) {
   }
 }
 
-bool folderExists(const std::string& file) {
-  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::error_code ec;
-  return folder.empty() || std::filesystem::is_directory(folder, ec);
-}
-
 }  // namespace
 
 int32_t levelAfter(const SimulationResult& result, int64_t battles) {
@@ -169,8 +163,8 @@ int runSimulate(const SimulateRequest& request) {
   // The probe takes minutes: a file that could never be written is refused before it.
   for (const std::optional<std::string>& path :
        {std::optional<std::string>(request.csvPath), request.chartPath, request.probeCache})
-    if (path && !folderExists(*path)) {
-      std::fprintf(stderr, "nimbrel: cannot write %s: its folder does not exist\n", path->c_str());
+    if (const std::string why = path ? platform::whyFileNotWritable(*path) : ""; !why.empty()) {
+      std::fprintf(stderr, "nimbrel: cannot write %s: %s\n", path->c_str(), why.c_str());
       return 2;
     }
   const auto start = Clock::now();

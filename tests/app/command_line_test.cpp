@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,110 @@ TEST(StatsOption, ThePlayerSeesFrameTimesDrawingMemoryAndRendererAtExit) {
   for (const char* line : {"frames: 3\n", "frame time: median ", "99th percentile ",
                            "drawing: ", "peak memory: ", "renderer: software (offscreen)\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
+}
+
+}  // namespace
+}  // namespace nimbrel
+
+namespace nimbrel {
+namespace {
+
+// The README shows the help text as the program prints it, in the code block after this line.
+TEST(Usage, TheReadmeShowsTheHelpTextExactly) {
+  std::ifstream in(NIMBREL_README);
+  ASSERT_TRUE(in) << NIMBREL_README;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::string opening = "`nimbrel --help` prints:\n\n```\n";
+  const size_t start = readme.find(opening);
+  ASSERT_NE(start, std::string::npos) << "the README's Options section lost its help text";
+  const size_t from = start + opening.size();
+  const size_t end = readme.find("```\n", from);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(from, end - from), usageText());
+}
+
+// Every option the help names, with a value it accepts.
+std::vector<std::vector<std::string>> everyOption() {
+  const std::map<std::string, std::string> values = {
+      {"N", "3"},         {"FILE", "a.png"},   {"WxH", "300x400"}, {"DIR", "d"},
+      {"S", "5"},         {"C", "1.1"},        {"X", "2"},         {"H", "1"},
+      {"RULE", "battle"}, {"NAME", "software"}};
+  std::vector<std::vector<std::string>> options;
+  std::istringstream lines(usageText());
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, label;
+    words >> name >> label;
+    if (name.rfind("-h,", 0) == 0) name = name.substr(3);
+    if (name.rfind("--", 0) != 0) continue;
+    if (values.count(label))
+      options.push_back({name, values.at(label)});
+    else
+      options.push_back({name});
+  }
+  return options;
+}
+
+TEST(CommandLine, EveryOptionIsTakenOnceAndRefusedTwice) {
+  const auto options = everyOption();
+  ASSERT_GE(options.size(), 33u) << "the help text lost options";
+  for (const std::vector<std::string>& option : options) {
+    SCOPED_TRACE(option.front());
+    // What the other options need, unless it is the option itself.
+    std::vector<std::string> once = {"--simulate", "--csv", "t.csv", "--autoplay", "--frames", "3"};
+    if (std::find(once.begin(), once.end(), option.front()) == once.end())
+      once.insert(once.end(), option.begin(), option.end());
+    EXPECT_EQ(parseCommandLine(once).error, "");
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), option.begin(), option.end());
+    EXPECT_EQ(parseCommandLine(twice).error, option.front() + " is given more than once");
+  }
+}
+
+TEST(CommandLine, BadInputGetsAMessageThatSaysWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--frames"}, "option --frames needs a value"},
+      {{"--headless", "--data-dir"}, "option --data-dir needs a value"},
+      {{"--headless", "--size="}, "option --size needs a value"},
+      {{"--headless=1"}, "--headless takes no value"},
+      {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+      {{"play"}, "unknown option 'play' (see --help)"},
+      {{"--frames", "0"}, "--frames needs a whole number from 1 to 1000000000, not '0'"},
+      {{"--frames", "3x"}, "--frames needs a whole number from 1 to 1000000000, not '3x'"},
+      {{"--battles", "1000001"}, "--battles needs a whole number from 1 to 1000000, not '1000001'"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
+      {{"--size", "100x400"},
+       "--size needs WIDTHxHEIGHT in pixels, each 120 to 8192, such as 540x960, not '100x400'"},
+      {{"--frames", "3", "--screenshot", "shot.bmp"},
+       "--screenshot needs a file name ending in .png, not 'shot.bmp'"},
+      {{"--screenshot", "shot.png"}, "--screenshot needs --frames N to know which frame"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--font", ""}, "--font needs a file"},
+      {{"--renderer", "vulkan"}, "--renderer needs software or opengl, not 'vulkan'"},
+      {{"--frames", "3", "--frames", "4"}, "--frames is given more than once"},
+      {{"--verbose", "--verbose"}, "--verbose is given more than once"},
+      {{"-h", "--help"}, "--help is given more than once"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += "'" + a + "' ";
+    EXPECT_EQ(parseCommandLine(c.args).error, c.error) << line;
+  }
+}
+
+TEST(CommandLine, AskingForTheVersionOrHelpIsAGoodCommandLine) {
+  for (const char* option : {"--version", "--help", "-h"}) {
+    const ParsedCommandLine parsed = parseCommandLine({option});
+    EXPECT_EQ(parsed.error, "") << option;
+    EXPECT_EQ(parsed.options.version, std::string(option) == "--version") << option;
+    EXPECT_EQ(parsed.options.help, std::string(option) != "--version") << option;
+  }
 }
 
 }  // namespace

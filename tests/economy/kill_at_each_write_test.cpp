@@ -1,13 +1,17 @@
 // A seeded autoplay of the real program is killed at each write it makes to its store, and every
 // store left behind must be a state the game committed on purpose.
 //
-// The kill comes from strace's syscall injection: SIGKILL on entry to the Nth pwrite64 of the
-// run, so the Nth write never happens and everything before it did. Each commit of the store is
-// a few such writes (a frame header, then its page), so killing at every N stops the program
-// between any two commits and inside each one. This needs nothing in the program itself: no
-// hook, no environment variable, no preloaded library.
+// The kill comes from a tracer that a seccomp filter wakes at each pwrite64: SIGKILL on entry to
+// the Nth pwrite64 of the run, so the Nth write never happens and everything before it did. Each
+// commit of the store is a few such writes (a frame header, then its page), so killing at every N
+// stops the program between any two commits and inside each one. This needs nothing in the program
+// itself: no hook, no environment variable, no preloaded library.
+//
+// The kills are split into pieces, run side by side as tests of their own. Each piece also kills
+// at the write just before its first, so that together they compare every two neighbouring kills.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,14 +34,19 @@
 #include "economy/orb_card.h"
 #include "platform/base/log.h"
 #include "platform/store/data_folder.h"
+#include "platform/store/save_copies.h"
 #include "platform/store/sqlite_settings_store.h"
+#include "support/kill_at_call.h"
+
+extern char** environ;
 
 namespace nimbrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWorkers = 4;
+constexpr int kPieces = 8;
+constexpr int kWorkers = 2;  // in each piece
 constexpr int64_t kStartMoney = 2500;
 
 fs::path freshFolder(const fs::path& parent, const std::string& name) {
@@ -45,50 +55,31 @@ fs::path freshFolder(const fs::path& parent, const std::string& name) {
   return p;
 }
 
-std::string findOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return {};
-}
-
-struct ShellRun {
-  int status = -1;
-  std::string out;
-};
-
-ShellRun runShell(const std::string& command) {
-  ShellRun r;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
-
-std::string quoted(const std::string& s) {
-  return "'" + s + "'";
-}
-
-/// The autoplay on `folder`, under strace; killed at the `killAt`th pwrite64, or never for 0.
-/// The traced calls are written to `trace` when it is given.
-std::string autoplayCommand(const std::string& strace, const fs::path& folder, int killAt,
-                            const fs::path& trace = {}) {
+/// The seeded autoplay on `folder`, killed at its `killAt`th pwrite64, or never for 0; its
+/// standard output into `out` when given.
+testing::TracedRun autoplay(const fs::path& folder, int killAt, const fs::path& out = {}) {
   // A sanitizer build's leak check cannot run in a traced process; the other tests run it.
-  std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                    quoted(strace) + " -f -qq -e trace=pwrite64 -o " +
-                    (trace.empty() ? std::string("/dev/null") : quoted(trace.string()));
-  if (killAt > 0) cmd += " -e inject=pwrite64:signal=SIGKILL:when=" + std::to_string(killAt);
-  return cmd + " " + quoted(NIMBREL_BINARY) +
-         " --headless --autoplay --battles 3 --seed 11 --data-dir " + quoted(folder.string()) +
-         " 2>/dev/null";
+  std::vector<std::string> env;
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  for (char** v = environ; *v; ++v) {
+    const std::string var = *v;
+    if (var.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan = var + ":detect_leaks=0";
+    else
+      env.push_back(var);
+  }
+  env.push_back(asan);
+  // Only the writes to the store's own files count: the copies kept beside it are written on a
+  // thread of their own, and how its reads hold up checkpoints varies from run to run.
+  const std::string save = fs::weakly_canonical(folder / platform::kSettingsFileName).string();
+  return testing::runKilledAtCall({NIMBREL_BINARY, "--headless", "--autoplay", "--battles", "3",
+                                   "--seed", "11", "--data-dir", folder.string()},
+                                  env, SYS_pwrite64, killAt, out.string(), {save, save + "-wal"});
+}
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int64_t summaryValue(const std::string& out, const std::string& name) {
@@ -101,13 +92,6 @@ int64_t summaryValue(const std::string& out, const std::string& name) {
 int64_t upgradesBought(const std::string& out) {
   const size_t at = out.find('(', out.find("money spent:"));
   return at == std::string::npos ? -1 : std::strtoll(out.c_str() + at + 1, nullptr, 10);
-}
-
-int linesWith(const fs::path& file, const std::string& text) {
-  std::ifstream in(file);
-  int n = 0;
-  for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
-  return n;
 }
 
 /// Money a card's bought levels cost, from level 1 up to `level`.
@@ -124,6 +108,7 @@ int64_t spentOn(Card& card, int32_t level) {
 /// What one left-over store holds, reduced to what must add up.
 struct LeftState {
   bool sound = false;
+  bool copiesSound = false;  // every copy kept beside it
   int64_t money = 0;
   int32_t orbLevel = 0, heroLevel = 0, earningsLevel = 0, orbSpeed = 0;
   int64_t suspended = 0;
@@ -135,6 +120,10 @@ LeftState readLeft(const fs::path& folder) {
   LeftState s;
   const std::string file = (folder / platform::kSettingsFileName).string();
   s.sound = platform::SqliteSettingsStore::fileIsSound(file);
+  const std::vector<std::string> copies = platform::SaveCopies(file).copies();
+  s.copiesSound = std::all_of(copies.begin(), copies.end(), [&](const std::string& copy) {
+    return platform::SaveCopies::isSound(copy, platform::SaveCopies::storeIdOf(file));
+  });
   platform::SqliteSettingsStore store(file);
   s.money = store.getLong("Money", -1);
   s.orbLevel = store.getInt("OrbLevel");
@@ -150,9 +139,9 @@ LeftState readLeft(const fs::path& folder) {
   return s;
 }
 
-TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsUpgrade) {
-  const std::string strace = findOnPath("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is missing; tools/bootstrap.sh installs it";
+class KillAtEachWrite : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsUpgrade) {
   std::string pattern = (fs::temp_directory_path() / "nimbrel-kill-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path root = pattern;
@@ -183,35 +172,38 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
   };
 
   const fs::path whole = copySeeded("whole");
-  const ShellRun reference = runShell(autoplayCommand(strace, whole, 0, root / "trace"));
-  ASSERT_TRUE(WIFEXITED(reference.status) && WEXITSTATUS(reference.status) == 0) << reference.out;
-  ASSERT_GE(upgradesBought(reference.out), 3) << "the run must buy upgrades to be worth killing\n"
-                                              << reference.out;
-  const int writes = linesWith(root / "trace", "pwrite64");
+  const testing::TracedRun reference = autoplay(whole, 0, root / "reference-out");
+  const std::string out = readAll(root / "reference-out");
+  ASSERT_TRUE(WIFEXITED(reference.status) && WEXITSTATUS(reference.status) == 0) << out;
+  ASSERT_GE(upgradesBought(out), 3) << "the run must buy upgrades to be worth killing\n" << out;
+  const int writes = reference.calls;
   ASSERT_GT(writes, 20);
   const LeftState end = readLeft(whole);
-  EXPECT_EQ(end.paid, kStartMoney + summaryValue(reference.out, "money earned"))
+  EXPECT_EQ(end.paid, kStartMoney + summaryValue(out, "money earned"))
       << "the bookkeeping of this test matches the run's own\n"
-      << reference.out;
+      << out;
 
+  const int piece = GetParam();
+  const int first = std::max(1, writes * piece / kPieces);  // the previous piece's last
+  const int last = writes * (piece + 1) / kPieces;
   std::vector<fs::path> folders(writes + 1);
   std::vector<int> statuses(writes + 1, -1);
-  for (int n = 1; n <= writes; ++n) folders[n] = copySeeded("kill-" + std::to_string(n));
-  std::atomic<int> next{1};
+  for (int n = first; n <= last; ++n) folders[n] = copySeeded("kill-" + std::to_string(n));
+  std::atomic<int> next{first};
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w)
     workers.emplace_back([&] {
-      for (int n = next++; n <= writes; n = next++)
-        statuses[n] = runShell(autoplayCommand(strace, folders[n], n)).status;
+      for (int n = next++; n <= last; n = next++) statuses[n] = autoplay(folders[n], n).status;
     });
   for (auto& t : workers) t.join();
 
   int64_t lastPaid = kStartMoney;
-  for (int n = 1; n <= writes; ++n) {
+  for (int n = first; n <= last; ++n) {
     SCOPED_TRACE("killed at write " + std::to_string(n) + " of " + std::to_string(writes));
     EXPECT_FALSE(WIFEXITED(statuses[n]) && WEXITSTATUS(statuses[n]) == 0) << "it was not killed";
     const LeftState s = readLeft(folders[n]);
     EXPECT_TRUE(s.sound);
+    EXPECT_TRUE(s.copiesSound);
     ASSERT_GE(s.money, 0);
     // Money only grows by rewards; a payment kept without its level would make it shrink.
     EXPECT_GE(s.paid, lastPaid) << "money " << s.money << ", levels " << s.heroLevel << "/"
@@ -222,8 +214,16 @@ TEST(KillAtEachWrite, EveryStoreLeftIsACommittedStateWithNoMoneySpentWithoutItsU
     }
     lastPaid = std::max(lastPaid, s.paid);
   }
-  EXPECT_EQ(lastPaid, end.paid);
+  if (last == writes) {
+    EXPECT_EQ(lastPaid, end.paid);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, KillAtEachWrite, ::testing::Range(0, kPieces),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Writes" + std::to_string(info.param + 1) + "Of" +
+                                  std::to_string(kPieces);
+                         });
 
 }  // namespace
 }  // namespace nimbrel

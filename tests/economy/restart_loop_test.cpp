@@ -1,17 +1,15 @@
 // The real program started again and again on a save whose player left three hours ago, each
-// start killed a second in (or, on a loaded machine, once it has come up), before it could say
-// it was leaving.
+// start killed once it has come up and committed twice since, before it could say it was
+// leaving.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
@@ -34,18 +32,25 @@ int activations(const fs::path& folder) {
   return n;
 }
 
-void waitUntilUp(const fs::path& folder, int start) {
-  const auto began = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  while (activations(folder) < start &&
-         std::chrono::steady_clock::now() - began < std::chrono::seconds(60)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// With --verbose the program logs each commit of its settings ("settings: writing" with the keys,
+// then "settings: written"). The first commit that sets the absence point is the focus gain's,
+// which credits the time away; the later ones keep it alive.
+int absencePointCommits(const std::string& log) {
+  int n = 0;
+  for (size_t at = log.find("settings: writing"); at != std::string::npos;) {
+    const size_t end = log.find('\n', at);
+    if (end == std::string::npos) break;
+    const size_t next = log.find("settings: writing", end);
+    const size_t written = log.find("settings: written", end);
+    if (log.substr(at, end - at).find("LastSessionTime=") != std::string::npos && written < next &&
+        written != std::string::npos)
+      ++n;
+    at = next;
   }
-  // The credit's commit follows the activation within the same frame.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return n;
 }
 
-TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
+TEST(RestartLoop, StartsKilledOnceUpPayAThreeHourAbsenceOnce) {
   std::string pattern = (fs::temp_directory_path() / "nimbrel-restart-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path folder = pattern;
@@ -67,9 +72,13 @@ TEST(RestartLoop, StartsKilledASecondInPayAThreeHourAbsenceOnce) {
 
   for (int start = 1; start <= 5; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
-    testing::ChildProcess game({NIMBREL_BINARY, "--headless", "--data-dir", folder.string()});
+    testing::ChildProcess game(
+        {NIMBREL_BINARY, "--headless", "--verbose", "--data-dir", folder.string()});
     ASSERT_GT(game.pid(), 0);
-    waitUntilUp(folder, start);
+    // The credit, then a commit after it, so that a start which paid again later would show.
+    ASSERT_TRUE(game.waitForOutput([](const std::string& log) {
+      return absencePointCommits(log) >= 2;
+    })) << game.output();
     ASSERT_EQ(activations(folder), start) << "start " << start << " never came up";
     ::kill(game.pid(), SIGKILL);
     const testing::ProcessResult ended = game.wait();

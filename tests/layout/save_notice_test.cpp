@@ -46,5 +46,44 @@ TEST(SaveNotice, ShowsAProblemWhileItLastsAndThatSavingWorksAgainForAMoment) {
   }
 }
 
+struct RecoveryCase {
+  platform::SettingsStore::Recovery recovery;
+  std::string shown;  // in the first seconds; empty when nothing shows
+};
+
+TEST(SaveNotice, SaysForAWhileThatADamagedSaveWasRestoredOrLost) {
+  using Recovery = platform::SettingsStore::Recovery;
+  const std::vector<RecoveryCase> cases = {
+      {Recovery::None, ""},
+      {Recovery::Restored,
+       "The save was damaged. Restored the last copy:\nlevel 12, 34.567k money"},
+      {Recovery::StartedAfresh,
+       "The save was damaged and no copy could be used:\nthe game starts anew"},
+  };
+  for (const RecoveryCase& c : cases) {
+    SCOPED_TRACE(c.shown);
+    testing::GameWorld world;
+    world.store.setInt("GameLevel", 12);
+    world.store.setLong("Money", 34567);
+    world.store.save();
+    world.store.setRecovery(c.recovery);
+    world.end();
+    world.start();
+    layout::SaveNotice* notice = layout::addSaveNotice(world.scene());
+    const auto shown = [&] {
+      return notice->label->gameObject().activeInHierarchy() ? notice->label->text : "";
+    };
+    world.seconds(0.1f);
+    EXPECT_EQ(shown(), c.shown);
+    world.seconds(9.0f);
+    EXPECT_EQ(shown(), c.shown) << "it stays long enough to be read";
+    world.seconds(1.5f);
+    EXPECT_EQ(shown(), "") << "and then goes";
+    world.store.setSaveProblem("the disk is full");
+    world.seconds(0.1f);
+    EXPECT_EQ(shown(), "Progress can't be saved:\nthe disk is full") << "it is told only once";
+  }
+}
+
 }  // namespace
 }  // namespace nimbrel

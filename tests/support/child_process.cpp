@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,17 +35,31 @@ ChildProcess::~ChildProcess() {
   if (out_ >= 0) ::close(out_);
 }
 
-bool ChildProcess::readMore() {
+bool ChildProcess::readMore(std::chrono::steady_clock::time_point deadline) {
+  if (out_ < 0) return false;
+  if (deadline != std::chrono::steady_clock::time_point::max()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{out_, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+  }
   char buffer[4096];
-  const ssize_t n = out_ >= 0 ? ::read(out_, buffer, sizeof buffer) : 0;
+  const ssize_t n = ::read(out_, buffer, sizeof buffer);
   if (n <= 0) return false;
   output_.append(buffer, static_cast<size_t>(n));
   return true;
 }
 
-bool ChildProcess::waitForOutput(const std::string& text) {
-  while (output_.find(text) == std::string::npos) {
-    if (!readMore()) return false;
+bool ChildProcess::waitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+  return waitForOutput(
+      [&text](const std::string& out) { return out.find(text) != std::string::npos; }, limit);
+}
+
+bool ChildProcess::waitForOutput(const std::function<bool(const std::string&)>& done,
+                                 std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done(output_)) {
+    if (!readMore(deadline)) return false;
   }
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,11 +28,21 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   /// Reads its output until it ends and reaps it.
   ProcessResult wait();
-  /// Reads output until `text` appears or the child closes its output; true when it appeared.
-  bool waitForOutput(const std::string& text);
+  /// Reads output until `text` appears, the child closes its output or `limit` passes; true
+  /// when it appeared.
+  bool waitForOutput(const std::string& text,
+                     std::chrono::milliseconds limit = std::chrono::seconds(60));
+  /// Reads output until `done` holds for all of it so far, the child closes its output or
+  /// `limit` passes; true when it held.
+  bool waitForOutput(const std::function<bool(const std::string&)>& done,
+                     std::chrono::milliseconds limit = std::chrono::seconds(60));
+  /// The output read so far.
+  const std::string& output() const { return output_; }
 
  private:
-  bool readMore();
+  /// Reads what the child wrote; false at the end of its output, or once `deadline` has passed.
+  bool readMore(std::chrono::steady_clock::time_point deadline =
+                    std::chrono::steady_clock::time_point::max());
 
   pid_t pid_ = 0;
   int out_ = -1;

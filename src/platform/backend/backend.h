@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/backend/frame_stats.h"
+#include "platform/base/image.h"
 #include "platform/scene/scene.h"
 
 namespace nimbrel::platform {
@@ -23,10 +25,14 @@ struct RunOptions {
   int width = kDefaultScreenWidth;
   int height = kDefaultScreenHeight;
   bool fullscreen = false;
+  /// The window's renderer: "software", "opengl", or empty to pick by the machine.
+  std::string renderer;
   /// The font file; empty: $NIMBREL_FONT or the system's.
   std::string fontPath;
   /// When set, every frame's time and drawing time are recorded there.
   FrameStats* stats = nullptr;
+  /// Paints the window's icon when a window opens; empty leaves the system's.
+  std::function<Image()> windowIcon;
 };
 
 /// Runs a scene's frame loop until it is done.

@@ -2,16 +2,21 @@
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
-#include <emscripten/html5.h>
+#include "platform/backend/page_events.h"
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#ifdef __linux__
+#include <glob.h>
+#endif
 
 #include "platform/base/log.h"
 #include "platform/render/font.h"
@@ -230,6 +235,44 @@ void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
   }
 }
 
+// The renderer's choice
+
+GlSigns GlSigns::ofThisMachine() {
+  GlSigns g;
+  g.alwaysSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  g.galliumDriver = std::getenv("GALLIUM_DRIVER");
+#ifdef __linux__
+  // Mesa drives a GPU through a DRM node, NVIDIA's own driver through its device; without
+  // either, OpenGL can only be Mesa drawing on the CPU. Looking costs a few system calls,
+  // where asking OpenGL would load its driver, tens of megabytes of it.
+  glob_t found{};
+  const bool dri = glob("/dev/dri/card*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  g.gpuDevice = dri || access("/dev/nvidia0", F_OK) == 0 || access("/dev/dxg", F_OK) == 0;
+#endif
+  return g;
+}
+
+bool isSoftwareGl(const std::string& glRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (glRenderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+RendererChoice chooseRenderer(const std::string& asked, const GlSigns& gl) {
+  if (asked == "software") return {true, "asked for with --renderer"};
+  if (asked == "opengl") return {false, "asked for with --renderer"};
+  auto set = [](const char* v) {
+    return v && *v && std::strcmp(v, "0") != 0 && std::strcmp(v, "false") != 0;
+  };
+  if (set(gl.alwaysSoftware))
+    return {true, "LIBGL_ALWAYS_SOFTWARE is set: OpenGL would draw on the CPU"};
+  if (gl.galliumDriver && isSoftwareGl(gl.galliumDriver))
+    return {true, std::string("GALLIUM_DRIVER is ") + gl.galliumDriver + ", a software driver"};
+  if (!gl.gpuDevice) return {true, "no GPU device: OpenGL would draw on the CPU"};
+  return {false, "a GPU device was found"};
+}
+
 // SdlBackend
 
 namespace {
@@ -297,6 +340,20 @@ PadButton padOf(Uint8 button) {
     default:
       return PadButton::Other;
   }
+}
+
+// The OpenGL driver's name for itself, from the context the renderer has made current.
+std::string glRendererName() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isGlRenderer(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(r, &info) == 0 && std::string_view(info.name).find("opengl") == 0;
 }
 
 std::optional<WindowEvent> translate(const SDL_Event& e) {
@@ -402,6 +459,7 @@ struct SdlBackend::Impl {
   std::map<SDL_JoystickID, Vec2> sticks;
   bool padsUp = false;
   bool pointerMoved = false;
+  RendererChoice choice;
   int logicalH = 0;
   Uint64 lastTick = 0;
   bool shotDue = false;
@@ -433,14 +491,63 @@ struct SdlBackend::Impl {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
       noDisplay("no display found");
+    choice = chooseRenderer(options.renderer, GlSigns::ofThisMachine());
+#ifdef __EMSCRIPTEN__
+    choice = {false, "the browser's WebGL"};
+#endif
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Nimbrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               options.width, options.height, flags);
     if (!window) noDisplay(SDL_GetError());
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (options.windowIcon) setIcon(options.windowIcon());
+    if (!choice.software) openGl();
+    if (!sdl) {
+      // With framebuffer acceleration SDL would show a software renderer's frames through an
+      // OpenGL texture, and so load the GL driver all the same.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdl) noDisplay(std::string("no renderer: ") + SDL_GetError());
+  }
+
+  // An accelerated renderer, unless its OpenGL turns out to draw on the CPU.
+  void openGl() {
+    int index = -1;
+    if (options.renderer == "opengl")
+      for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "opengl")
+          index = i;
+      }
+    sdl = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) {
+      choice = {true, std::string("OpenGL did not start: ") + SDL_GetError()};
+      return;
+    }
+    const std::string gl = isGlRenderer(sdl) ? glRendererName() : "";
+    bool mayLeave = options.renderer.empty();
+#ifdef __EMSCRIPTEN__
+    mayLeave = false;  // a page has WebGL or nothing, whatever draws it
+#endif
+    if (mayLeave && isSoftwareGl(gl)) {
+      SDL_DestroyRenderer(sdl);
+      sdl = nullptr;
+      choice = {true, "OpenGL's driver is " + gl + ", which draws on the CPU"};
+    } else if (!gl.empty()) {
+      choice.reason += ", OpenGL driver " + gl;
+    }
+  }
+
+  void setIcon(const Image& icon) {
+    if (icon.width <= 0) return;
+    // SDL copies the picture; it is only borrowed here.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()),
+                                                        icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return Log::warning(std::string("no window icon: ") + SDL_GetError());
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
   }
 
   // The logical canvas is the play field: it keeps its width and follows the window's aspect
@@ -600,28 +707,19 @@ struct SdlBackend::Impl {
 
 #ifdef __EMSCRIPTEN__
   // A hidden tab gets no animation frames, so its focus loss is told at once, from the page's
-  // event: the game pauses, saves and schedules its reminders before the tab sleeps. Leaving the
-  // page counts as a loss too.
+  // event: the game pauses, saves and schedules its reminders before the tab sleeps. A closed
+  // tab, a phone turned sideways and a game handed to another tab count as a loss too.
   void watchPage(Scene& scene) {
     watched = &scene;
-    emscripten_set_visibilitychange_callback(
-        this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* p) {
-          auto* self = static_cast<Impl*>(p);
-          self->events.apply(*self->watched, WindowEvent{e->hidden ? WindowEvent::Kind::FocusLost
-                                                                   : WindowEvent::Kind::FocusGained,
-                                                         0, 0});
-          return EM_FALSE;
-        });
-    emscripten_set_beforeunload_callback(this, [](int, const void*, void* p) -> const char* {
-      auto* self = static_cast<Impl*>(p);
-      self->events.apply(*self->watched, WindowEvent{WindowEvent::Kind::FocusLost, 0, 0});
-      return nullptr;
+    web::watchPage([this](bool playable) {
+      events.apply(*watched, WindowEvent{playable ? WindowEvent::Kind::FocusGained
+                                                  : WindowEvent::Kind::FocusLost,
+                                         0, 0});
     });
   }
   void unwatchPage() {
     if (!watched) return;
-    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
-    emscripten_set_beforeunload_callback(nullptr, nullptr);
+    web::watchPage(nullptr);
     watched = nullptr;
   }
   Scene* watched = nullptr;
@@ -668,8 +766,9 @@ void SdlBackend::open(const RunOptions& options) {
   impl_->renderer = std::make_unique<Renderer>(impl_->sdl, impl_->font.get());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(impl_->sdl, &info) == 0) {
-    Log::info(std::string("window open, renderer ") + info.name);
-    if (options.stats) options.stats->setRenderer(info.name);
+    const std::string name = std::string(info.name) + " (" + impl_->choice.reason + ")";
+    Log::info("window open, renderer " + name);
+    if (options.stats) options.stats->setRenderer(name);
   }
 }
 

@@ -93,6 +93,31 @@ class EventTranslator {
   Vec2 steering_;
 };
 
+/// Which SDL renderer a window draws with, and why.
+struct RendererChoice {
+  bool software = false;  // SDL's software renderer, else OpenGL
+  std::string reason;
+};
+
+/// What the machine tells of its OpenGL before any of it is loaded.
+struct GlSigns {
+  const char* alwaysSoftware = nullptr;  // $LIBGL_ALWAYS_SOFTWARE
+  const char* galliumDriver = nullptr;   // $GALLIUM_DRIVER
+  bool gpuDevice = true;                 // a GPU's device node exists
+  /// This machine's, read from the environment and /dev.
+  static GlSigns ofThisMachine();
+};
+
+/// The renderer for a window: the one asked for ("software" or "opengl"), or with nothing
+/// asked, software where OpenGL would draw on the CPU anyway (Mesa's software drivers cost
+/// several times the CPU of SDL's software renderer, and their libraries most of the
+/// program's memory), OpenGL where there is a GPU.
+RendererChoice chooseRenderer(const std::string& asked, const GlSigns& gl);
+
+/// True for the GL_RENDERER string of a driver that draws on the CPU (llvmpipe, softpipe,
+/// swrast).
+bool isSoftwareGl(const std::string& glRenderer);
+
 /// Runs the game in a resizable portrait window.
 class SdlBackend final : public Backend {
  public:

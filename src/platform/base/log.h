@@ -16,6 +16,9 @@ class Log {
   static void info(const std::string& line) { write(LogLevel::Info, line); }
   static void warning(const std::string& line) { write(LogLevel::Warning, line); }
   static void error(const std::string& line) { write(LogLevel::Error, line); }
+  /// The line as it is written: bytes that are not printable text (control characters, broken
+  /// UTF-8) as \xNN, and the backslash itself doubled.
+  static std::string escape(const std::string& line);
   static void setVerbose(bool verbose);
   /// Silences stderr (listeners still hear every line), for tests and benchmarks.
   static void setQuiet(bool quiet);

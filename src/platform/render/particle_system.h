@@ -6,6 +6,7 @@
 
 #include "platform/base/image.h"
 #include "platform/base/math.h"
+#include "platform/render/drawable.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
@@ -93,8 +94,9 @@ struct Particle {
 /// A particle effect: emits particles over time and in bursts from a point, circle or cone,
 /// moves them under gravity, fades them through a gradient and, with collision on, reports the
 /// trigger colliders they touch to its object's components through onParticleCollision.
-class ParticleSystem : public Component {
+class ParticleSystem : public Drawable {
  public:
+  ParticleSystem() : Drawable(Kind::Particles) {}
   enum class EmitterShape { Point, Circle, Cone };
   enum class SimulationSpace { Local, World };
 
@@ -130,7 +132,6 @@ class ParticleSystem : public Component {
   Gradient colorOverLifetime;
 
   SpritePtr sprite;  // empty: a soft dot
-  int sortingOrder = 0;
 
   // Collision with trigger colliders whose category is in collisionMask.
   bool collision = false;

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/base/writable_path.h"
 #include "platform/render/font.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/row_workers.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/turned_copy.h"
 #include "platform/scene/camera.h"
@@ -27,6 +30,36 @@ namespace {
 // Frames a texture may go unused before it is released.
 constexpr uint64_t kSpriteKeepFrames = 600;
 constexpr uint64_t kTextKeepFrames = 120;
+
+// SDL_image writes through stdio and does not report a write that failed: the picture is made in
+// memory and then written where every write is checked. Returns "" or why it was not saved.
+std::string writePng(SDL_Surface* surface, const std::string& path) {
+  if (!surface) return SDL_GetError();
+  std::vector<unsigned char> bytes;
+  SDL_RWops* memory = SDL_AllocRW();
+  if (!memory) return SDL_GetError();
+  memory->hidden.unknown.data1 = &bytes;
+  memory->size = [](SDL_RWops* rw) {
+    return Sint64(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  memory->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    if (offset != 0 || whence == RW_SEEK_SET) return -1;  // only "where is the end" is asked
+    return Sint64(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+  };
+  memory->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  memory->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+    const auto* from = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), from, from + size * count);
+    return count;
+  };
+  memory->close = [](SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface, memory, 1) != 0) return SDL_GetError();
+  return writeWholeFile(path, bytes);
+}
 
 Uint8 byte(float v) {
   return Uint8(std::lround(clamp01(v) * 255.0f));
@@ -155,6 +188,18 @@ struct Renderer::Impl {
   bool software = false;  // SDL's software renderer: turned copies go through our own path
   SDL_Surface* ownTarget = nullptr;  // the surface of an offscreen software renderer
   std::vector<SDL_Vertex> vertices;
+  RowWorkers workers;
+  std::vector<TurnedCopy> queued;
+  std::vector<std::shared_ptr<const CopySource>> queuedSources;
+  PixelTarget queuedTarget;
+  SDL_Surface* queuedSurface = nullptr;
+  // The sky beyond the field as last drawn: what it was drawn from, and each output row's
+  // colour.
+  struct Beyond {
+    std::vector<float> key;
+    std::vector<uint32_t> rows;
+  } beyond;
+  Color clearColour;
   std::vector<int> indices;
   uint64_t frame = 0;
 
@@ -312,6 +357,7 @@ struct Renderer::Impl {
     }
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
+    drawQueued();
     SDL_RenderCopyExF(sdl, t.texture, src, &dst, angle, center, flip);
   }
 
@@ -333,7 +379,7 @@ struct Renderer::Impl {
   // would start it at: the output position cut towards zero.
   void copyInPlace(Cached& t, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c) {
     OwnTarget own;
-    if (!writableTarget(own)) return;
+    if (!writableTarget(own, true)) return;
     const SDL_Rect part = src ? *src : SDL_Rect{0, 0, t.w, t.h};
     const float x = own.offsetX + dst.x * own.scaleX, y = own.offsetY + dst.y * own.scaleY;
     if (!(std::fabs(x) < 1e6f && std::fabs(y) < 1e6f)) return;
@@ -343,9 +389,7 @@ struct Renderer::Impl {
     copy.srcX = part.x, copy.srcY = part.y, copy.srcW = part.w, copy.srcH = part.h;
     copy.x = float(int(x)), copy.y = float(int(y)), copy.w = float(part.w), copy.h = float(part.h);
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
-    SDL_LockSurface(own.surface);
-    drawTurnedCopy(own.target, copy);
-    SDL_UnlockSurface(own.surface);
+    queue(own, copy, t.pixels);
   }
 
   const CopySource* copySource(Cached& t) {
@@ -393,7 +437,7 @@ struct Renderer::Impl {
                   const SDL_FPoint* center, SDL_RendererFlip flip, bool shrinkable = true) {
     if (!copySource(t)) return;
     OwnTarget own;
-    if (!writableTarget(own)) return;  // a target texture: this renderer draws to none
+    if (!writableTarget(own, true)) return;  // a target texture: this renderer draws to none
     const float sx = own.scaleX, sy = own.scaleY, ox = own.offsetX, oy = own.offsetY;
     TurnedCopy copy;
     copy.source = &t.pixels->image;
@@ -404,12 +448,11 @@ struct Renderer::Impl {
     SDL_FPoint pivot = center ? *center : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
     copy.pivotX = copy.x + pivot.x * sx, copy.pivotY = copy.y + pivot.y * sy;
     copy.degrees = angle;
-    if (!src && shrinkable) useShrunk(t, copy);
+    std::shared_ptr<const CopySource> from = t.pixels;
+    if (!src && shrinkable) from = useShrunk(t, copy);
     copy.flipX = flip & SDL_FLIP_HORIZONTAL, copy.flipY = flip & SDL_FLIP_VERTICAL;
     copy.tintR = c.r, copy.tintG = c.g, copy.tintB = c.b, copy.tintA = c.a;
-    SDL_LockSurface(own.surface);
-    drawTurnedCopy(own.target, copy);
-    SDL_UnlockSurface(own.surface);
+    queue(own, copy, std::move(from));
   }
 
   // The software target's pixels, clipped to the viewport, and how screen units map to them.
@@ -418,10 +461,12 @@ struct Renderer::Impl {
     PixelTarget target;
     float scaleX = 1.0f, scaleY = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
   };
-  bool writableTarget(OwnTarget& own) {
+  // Anything but a queued copy draws what was queued first.
+  bool writableTarget(OwnTarget& own, bool forQueue = false) {
     SDL_Surface* surface = softwareTarget();
     if (!surface) return false;
-    SDL_RenderFlush(sdl);  // what was queued before lands first
+    if (!forQueue) drawQueued();
+    SDL_RenderFlush(sdl);  // what SDL has queued lands first
     SDL_RenderGetScale(sdl, &own.scaleX, &own.scaleY);
     SDL_Rect vp;
     SDL_RenderGetViewport(sdl, &vp);
@@ -436,6 +481,29 @@ struct Renderer::Impl {
                   std::min(surface->w, int(std::ceil(own.offsetX + float(vp.w) * own.scaleX))),
                   std::min(surface->h, int(std::ceil(own.offsetY + float(vp.h) * own.scaleY)))};
     return true;
+  }
+
+  // Our own copies wait until something else draws, or the frame ends, and then go together:
+  // split by rows over the workers. Each keeps its pixels alive until then.
+  void queue(const OwnTarget& own, const TurnedCopy& copy, std::shared_ptr<const CopySource> from) {
+    const PixelTarget& t = own.target;
+    const PixelTarget& q = queuedTarget;
+    if (!queued.empty() && (q.pixels != t.pixels || q.clipX0 != t.clipX0 || q.clipY0 != t.clipY0 ||
+                            q.clipX1 != t.clipX1 || q.clipY1 != t.clipY1 || q.pitch != t.pitch))
+      drawQueued();
+    queuedTarget = t;
+    queuedSurface = own.surface;
+    queued.push_back(copy);
+    queuedSources.push_back(std::move(from));
+  }
+
+  void drawQueued() {
+    if (queued.empty()) return;
+    SDL_LockSurface(queuedSurface);
+    drawTurnedCopies(queuedTarget, queued, workers);
+    SDL_UnlockSurface(queuedSurface);
+    queued.clear();
+    queuedSources.clear();
   }
 
   // An opaque sky on our own target: each row is one colour of the strip, written straight in,
@@ -471,10 +539,10 @@ struct Renderer::Impl {
   // glitters as it turns: such copies read a shrunk copy instead, from a ladder of sizes each
   // a quarter smaller than the last, made when first wanted, so that a size that changes a
   // little from frame to frame does not make a new one each time.
-  void useShrunk(Cached& t, TurnedCopy& copy) {
+  std::shared_ptr<const CopySource> useShrunk(Cached& t, TurnedCopy& copy) {
     float ratio = std::min(float(t.w) / copy.w, float(t.h) / copy.h);
     int step = int(std::floor(std::log(ratio) / std::log(1.25f)));
-    if (step <= 0) return;
+    if (step <= 0) return t.pixels;
     step = std::min(step, 16);
     if (t.small.size() <= size_t(step)) t.small.resize(size_t(step) + 1);
     auto& level = t.small[size_t(step)];
@@ -486,6 +554,7 @@ struct Renderer::Impl {
     copy.source = &level->image;
     copy.octagon = &level->octagon;
     copy.srcX = 0, copy.srcY = 0, copy.srcW = level->image.width, copy.srcH = level->image.height;
+    return level;
   }
 
   // The surface a software renderer draws into, when we may write it ourselves.
@@ -594,6 +663,12 @@ struct Renderer::Impl {
   void drawGradient(const SpriteRenderer& r);
   void drawUprightGradient(const SpriteRenderer& r, SDL_Color top, SDL_Color bot);
   void drawSkyBeyondField(const Scene& scene);
+  struct Inner {
+    int x0, y0, x1, y1;
+  };
+  Inner fieldInside(const OwnTarget& own) const;
+  bool readBeyond(OwnTarget& own);
+  bool fillBeyond(const OwnTarget& own);
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
@@ -651,6 +726,7 @@ void Renderer::Impl::draw(const Scene& scene) {
   Camera* cam = Camera::main();
   if (cam && &cam->gameObject().scene() != &scene) cam = scene.findObjectOfType<Camera>();
   Color bg = cam ? cam->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  clearColour = {byte(bg.r) / 255.0f, byte(bg.g) / 255.0f, byte(bg.b) / 255.0f, 1.0f};
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl, byte(bg.r), byte(bg.g), byte(bg.b), 255);
   SDL_RenderClear(sdl);
@@ -659,6 +735,7 @@ void Renderer::Impl::draw(const Scene& scene) {
   if (cam && cam->isActiveAndEnabled()) drawWorld(scene, *cam);
   drawCanvases(scene);
 
+  drawQueued();
   evict(sprites, frame, kSpriteKeepFrames);
   evict(flashes, frame, kSpriteKeepFrames);
   evict(texts, frame, kTextKeepFrames);
@@ -670,34 +747,28 @@ void Renderer::Impl::drawWorld(const Scene& scene, const Camera& cam) {
   camera = cam.viewPosition();
   ppu = screenH / std::max(1e-6f, cam.viewHeight());
   drawSkyBeyondField(scene);
-  struct Item {
-    int order;
-    const Component* c;
-  };
-  std::vector<Item> items;
-  for (const Component* c : scene.findObjectsOfType<Component>()) {
-    if (!c->enabled()) continue;
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(c))
-      items.push_back({s->sortingOrder, c});
-    else if (auto* l = dynamic_cast<const LineRenderer*>(c))
-      items.push_back({l->sortingOrder, c});
-    else if (auto* t = dynamic_cast<const TextMesh*>(c))
-      items.push_back({t->sortingOrder, c});
-    else if (auto* p = dynamic_cast<const ParticleSystem*>(c))
-      items.push_back({p->sortingOrder, c});
-  }
+  std::vector<const Drawable*> items;
+  for (const Drawable* d : scene.findObjectsOfType<Drawable>())
+    if (d->enabled()) items.push_back(d);
   // Creation order breaks ties: the scene lists components in the order they were made.
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& a, const Item& b) { return a.order < b.order; });
-  for (const Item& it : items) {
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c))
-      drawSprite(*s);
-    else if (auto* l = dynamic_cast<const LineRenderer*>(it.c))
-      drawLine(*l);
-    else if (auto* t = dynamic_cast<const TextMesh*>(it.c))
-      drawTextMesh(*t);
-    else if (auto* p = dynamic_cast<const ParticleSystem*>(it.c))
-      drawParticles(*p);
+  std::stable_sort(items.begin(), items.end(), [](const Drawable* a, const Drawable* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (const Drawable* d : items) {
+    switch (d->drawKind()) {
+      case Drawable::Kind::Sprite:
+        drawSprite(static_cast<const SpriteRenderer&>(*d));
+        break;
+      case Drawable::Kind::Line:
+        drawLine(static_cast<const LineRenderer&>(*d));
+        break;
+      case Drawable::Kind::Text:
+        drawTextMesh(static_cast<const TextMesh&>(*d));
+        break;
+      case Drawable::Kind::Particles:
+        drawParticles(static_cast<const ParticleSystem&>(*d));
+        break;
+    }
   }
 }
 
@@ -744,6 +815,7 @@ void Renderer::Impl::drawParticles(const ParticleSystem& ps) {
   if (vertices.empty()) return;
   SDL_SetTextureColorMod(t->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(t->texture, 255);
+  drawQueued();
   SDL_RenderGeometry(sdl, t->texture, vertices.data(), int(vertices.size()), indices.data(),
                      int(indices.size()));
 }
@@ -785,6 +857,7 @@ void Renderer::Impl::drawGradient(const SpriteRenderer& r) {
   for (int i = 0; i < 4; ++i)
     v[i] = {toScreen(o.transformPoint(corners[i])), i < 2 ? top : bot, {}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
+  drawQueued();
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
 }
 
@@ -799,6 +872,7 @@ void Renderer::Impl::drawUprightGradient(const SpriteRenderer& r, SDL_Color top,
   int rows = std::clamp(int(std::lround(dst.h * outScale)), 1, 8192);
   const Sky* sky = skyStrip(&r, top, bot, rows);
   if (!sky || (top.a == 255 && bot.a == 255 && fillSky(*sky, dst))) return;
+  drawQueued();
   SDL_RenderCopyF(sdl, sky->texture, nullptr, &dst);
 }
 
@@ -814,19 +888,43 @@ void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
   float fx = (float(ow) - float(lw) * scale) * 0.5f;
   float fy = (float(oh) - float(lh) * scale) * 0.5f;
   if (fx < 0.5f && fy < 0.5f) return;
-  SDL_RenderSetLogicalSize(sdl, 0, 0);
+  struct Band {
+    float top, bot;
+    Color ct, cb;
+  };
+  std::vector<Band> bands;
+  std::vector<float> key{float(ow), float(oh), float(lw), float(lh)};
+  auto keep = [&key](const Color& c) { key.insert(key.end(), {c.r, c.g, c.b, c.a}); };
+  keep(clearColour);
   for (const SpriteRenderer* r : scene.findObjectsOfType<SpriteRenderer>()) {
     if (!r->enabled() || !r->material || r->material->kind != Material::Kind::Gradient) continue;
     const GameObject& o = r->gameObject();
-    float top = toScreen(o.transformPoint({0.0f, 0.5f, 0.0f})).y * scale + fy;
-    float bot = toScreen(o.transformPoint({0.0f, -0.5f, 0.0f})).y * scale + fy;
-    Color ct = times(r->material->getColor("_ColorTop"), r->color);
-    Color cb = times(r->material->getColor("_ColorBot"), r->color);
+    Band b{toScreen(o.transformPoint({0.0f, 0.5f, 0.0f})).y * scale + fy,
+           toScreen(o.transformPoint({0.0f, -0.5f, 0.0f})).y * scale + fy,
+           times(r->material->getColor("_ColorTop"), r->color),
+           times(r->material->getColor("_ColorBot"), r->color)};
+    key.insert(key.end(), {b.top, b.bot});
+    keep(b.ct);
+    keep(b.cb);
+    bands.push_back(b);
+  }
+  // On a software target the sky's rows are drawn down one column only and then filled
+  // across: each of the quads' triangles has two corners of one colour on a horizontal edge,
+  // so SDL gives every pixel of a row the same colour. The column is drawn again only when
+  // the window, the camera or the colours change.
+  OwnTarget own;
+  const bool fill = softwareTarget() && writableTarget(own);
+  if (fill && beyond.key == key && fillBeyond(own)) return;
+  SDL_RenderSetLogicalSize(sdl, 0, 0);
+  const SDL_Rect column{0, 0, 1, oh};
+  if (fill) SDL_RenderSetClipRect(sdl, &column);
+  for (const Band& band : bands) {
+    const float top = band.top, bot = band.bot;
     // Corners off the target are drawn badly by some renderers: keep every vertex on it.
     float h = float(oh);
     auto at = [&](float y) {
       float f = bot > top ? clamp01((y - top) / (bot - top)) : 0.0f;
-      return toSdl(Color::lerp(ct, cb, f));
+      return toSdl(Color::lerp(band.ct, band.cb, f));
     };
     float w = float(ow);
     float t = std::clamp(top, 0.0f, h);
@@ -838,7 +936,54 @@ void Renderer::Impl::drawSkyBeyondField(const Scene& scene) {
     const int index[18] = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7};
     SDL_RenderGeometry(sdl, nullptr, v, 8, index, 18);
   }
+  if (fill) SDL_RenderSetClipRect(sdl, nullptr);
   SDL_RenderSetLogicalSize(sdl, lw, lh);
+  if (!fill) return;
+  beyond.key = std::move(key);
+  if (!readBeyond(own) || !fillBeyond(own)) beyond.key.clear();
+}
+
+// The part of the target the field covers for certain: whole pixels inside the viewport.
+Renderer::Impl::Inner Renderer::Impl::fieldInside(const OwnTarget& own) const {
+  SDL_Rect vp;
+  SDL_RenderGetViewport(sdl, &vp);
+  const int w = own.surface->w, h = own.surface->h;
+  const int x0 = std::clamp(int(std::ceil(own.offsetX)), 0, w);
+  const int y0 = std::clamp(int(std::ceil(own.offsetY)), 0, h);
+  return {x0, y0, std::clamp(int(std::floor(own.offsetX + float(vp.w) * own.scaleX)), x0, w),
+          std::clamp(int(std::floor(own.offsetY + float(vp.h) * own.scaleY)), y0, h)};
+}
+
+// Keeps the colour of each row of the sky, as drawn down the target's first column.
+bool Renderer::Impl::readBeyond(OwnTarget& own) {
+  if (!writableTarget(own)) return false;  // what SDL has queued lands first
+  const int h = own.surface->h;
+  beyond.rows.resize(size_t(h));
+  SDL_LockSurface(own.surface);
+  for (int y = 0; y < h; ++y)
+    beyond.rows[size_t(y)] = own.target.pixels[ptrdiff_t(y) * own.target.pitch];
+  SDL_UnlockSurface(own.surface);
+  return true;
+}
+
+// The sky beyond the field from its kept rows; inside the field the field's own sky is drawn.
+bool Renderer::Impl::fillBeyond(const OwnTarget& own) {
+  if (beyond.rows.size() != size_t(own.surface->h)) return false;
+  const Inner in = fieldInside(own);
+  const int w = own.surface->w;
+  SDL_LockSurface(own.surface);
+  for (int y = 0; y < own.surface->h; ++y) {
+    uint32_t* row = own.target.pixels + ptrdiff_t(y) * own.target.pitch;
+    const uint32_t c = beyond.rows[size_t(y)];
+    if (y < in.y0 || y >= in.y1) {
+      std::fill_n(row, w, c);
+      continue;
+    }
+    std::fill_n(row, in.x0, c);
+    std::fill_n(row + in.x1, w - in.x1, c);
+  }
+  SDL_UnlockSurface(own.surface);
+  return true;
 }
 
 void Renderer::Impl::drawLine(const LineRenderer& l) {
@@ -867,6 +1012,7 @@ void Renderer::Impl::drawLine(const LineRenderer& l) {
                      {{b.x + nx, b.y + ny}, cb, {}},
                      {{b.x - nx, b.y - ny}, cb, {}}};
   const int index[6] = {0, 1, 2, 2, 1, 3};
+  drawQueued();
   SDL_RenderGeometry(sdl, nullptr, v, 4, index, 6);
 }
 
@@ -968,6 +1114,7 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& shownRect, float 
     SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
     dst.w *= fill;
+    drawQueued();
     if (coversScreen(dst)) return fillOutput();
     SDL_RenderFillRectF(sdl, &dst);
     return;
@@ -1076,11 +1223,11 @@ bool Renderer::savePng(const std::string& path) const {
     }
     SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, own->w, own->h, 32,
                                                            own->pitch, SDL_PIXELFORMAT_RGBA32);
-    bool ok = rgba && IMG_SavePNG(rgba, path.c_str()) == 0;
+    const std::string error = writePng(rgba, path);
     SDL_FreeSurface(rgba);
     SDL_UnlockSurface(own);
-    if (!ok) Log::error("cannot save the screenshot " + path + ": " + SDL_GetError());
-    return ok;
+    if (!error.empty()) Log::error("cannot save the screenshot " + path + ": " + error);
+    return error.empty();
   }
   Image img = readPixels();
   if (img.width == 0) return false;
@@ -1092,10 +1239,10 @@ bool Renderer::savePng(const Image& image, const std::string& path) {
   Image img = image;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
                                                       img.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::error("cannot save the picture " + path + ": " + SDL_GetError());
+  const std::string error = writePng(s, path);
+  if (!error.empty()) Log::error("cannot save the picture " + path + ": " + error);
   SDL_FreeSurface(s);
-  return ok;
+  return error.empty();
 }
 
 Image Renderer::loadPng(const std::string& path) {

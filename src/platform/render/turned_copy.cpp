@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/row_workers.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -206,6 +208,58 @@ constexpr float kAxisV[4] = {0.0f, 1.0f, 1.0f, -1.0f};
 // How far outside its octagon a pixel may sample and still be drawn, in texels: more than the
 // float and fixed point positions of one pixel can ever differ by.
 constexpr float kOctagonSlack = 0.25f;
+// How much wider than exact the octagon's bounds on a row are, in pixels: far more than the
+// rounding of the row-by-row bounds they replace, so no pixel those drew is left out.
+constexpr double kRowMargin = 0.01;
+
+// Whole pixels at or above x, and below x plus one, held to a row's range: anything below -2
+// or beyond any row acts the same.
+inline int ceilWithin(double x) {
+  x = std::clamp(x, -2.0, 16777216.0);
+  const int i = int(x);
+  return i + int(double(i) < x);
+}
+inline int floorWithin(double x) {
+  x = std::clamp(x, -2.0, 16777216.0);
+  const int i = int(x);
+  return i - int(double(i) > x);
+}
+
+// One of the octagon's bounds on the rows of a copy: the pixels i of row y whose measure
+// start + y * down + i * step lies in [0, span), as two lines down the rows.
+struct OctagonRows {
+  bool flat = false;    // no step along a row: each row is all in or all out
+  bool rising = false;  // the measure grows along a row
+  double start = 0.0, down = 0.0, span = 0.0;
+  double a0 = 0.0, b0 = 0.0, along = 0.0;  // where the measure is 0 and span: a0 + y * along
+
+  static OctagonRows of(double start, double down, double step, double span) {
+    OctagonRows r;
+    r.start = start, r.down = down, r.span = span;
+    if (step == 0.0) {
+      r.flat = true;
+      return r;
+    }
+    r.rising = step > 0.0;
+    r.a0 = -start / step, r.b0 = (span - start) / step, r.along = -down / step;
+    return r;
+  }
+  void keep(double y, float& lo, float& hi) const {
+    if (flat) {
+      const double m = start + y * down;
+      if (m < -kRowMargin || m >= span + kRowMargin) hi = lo;
+      return;
+    }
+    const double a = a0 + y * along, b = b0 + y * along;
+    if (rising) {
+      lo = std::max(lo, float(ceilWithin(a - kRowMargin)));
+      hi = std::min(hi, float(ceilWithin(b + kRowMargin)));
+    } else {
+      lo = std::max(lo, float(floorWithin(b - kRowMargin) + 1));
+      hi = std::min(hi, float(floorWithin(a + kRowMargin) + 1));
+    }
+  }
+};
 
 }  // namespace
 
@@ -282,14 +336,32 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
       c.octagon && c.srcX == 0 && c.srcY == 0 && c.srcW == img->width && c.srcH == img->height
           ? c.octagon
           : nullptr;
-  float octFrom[4] = {}, octSpan[4] = {}, octStep[4] = {}, octInverse[4] = {};
+  // The octagon only spares the pixels whose texels are clear, so its bounds may be a little
+  // wide: each is a line down the rows, worked out once for the copy, in double precision and
+  // widened by kRowMargin, instead of clipped row by row.
+  OctagonRows octRows[4];
+  int octCount = 0;
   if (oct) {
+    // The source position at the first pixel of row y, as each row works it out below.
+    const double u00 = (double(c.pivotX) + (double(s.x0) + 0.5 - double(c.pivotX)) * cs +
+                        (0.5 - double(c.pivotY)) * sn - double(c.x)) *
+                       ku;
+    const double v00 = (double(c.pivotY) - (double(s.x0) + 0.5 - double(c.pivotX)) * sn +
+                        (0.5 - double(c.pivotY)) * cs - double(c.y)) *
+                       kv;
+    const double uDown = double(sn) * ku, vDown = double(cs) * kv;
+    const double uAt0 = c.flipX ? double(c.srcW) - u00 : u00,
+                 vAt0 = c.flipY ? double(c.srcH) - v00 : v00;
+    const double uStep = c.flipX ? -uDown : uDown, vStep = c.flipY ? -vDown : vDown;
     for (int d = 0; d < 4; ++d) {
       if (!(oct->lo[d] <= oct->hi[d])) return;  // nothing in it to draw
-      octFrom[d] = oct->lo[d] - kOctagonSlack;
-      octSpan[d] = oct->hi[d] - oct->lo[d] + 2.0f * kOctagonSlack;
-      octStep[d] = kAxisU[d] * du + kAxisV[d] * dv;
-      octInverse[d] = octStep[d] != 0.0f ? 1.0f / octStep[d] : 0.0f;
+      const double from = double(oct->lo[d]) - kOctagonSlack;
+      const double span = double(oct->hi[d]) - double(oct->lo[d]) + 2.0 * kOctagonSlack;
+      const double step = double(kAxisU[d]) * double(du) + double(kAxisV[d]) * double(dv);
+      // The measure at the row's first pixel: start + y * down.
+      const double start = kAxisU[d] * uAt0 + kAxisV[d] * vAt0 - from;
+      const double down = kAxisU[d] * uStep + kAxisV[d] * vStep;
+      octRows[octCount++] = OctagonRows::of(start, down, step, span);
     }
   }
   for (int y = s.y0; y < s.y1; ++y) {
@@ -302,14 +374,82 @@ void drawTurnedCopy(const PixelTarget& t, const TurnedCopy& c) {
     float lo = 0.0f, hi = float(s.x1 - s.x0);
     keepInside(u0, du, invDu, float(c.srcW), lo, hi);
     keepInside(v0, dv, invDv, float(c.srcH), lo, hi);
-    if (oct)
-      for (int d = 0; d < 4; ++d)
-        keepInside(kAxisU[d] * u0 + kAxisV[d] * v0 - octFrom[d], octStep[d], octInverse[d],
-                   octSpan[d], lo, hi);
+    for (int d = 0; d < octCount; ++d) octRows[d].keep(double(y), lo, hi);
     if (lo >= hi) continue;
     drawRow(t.pixels + ptrdiff_t(y) * t.pitch + s.x0, *img, c, int(lo), int(hi), u0, v0, du, dv,
             plain ? nullptr : &tint);
   }
+}
+
+namespace {
+
+constexpr int64_t kLeastSplitWork = 30000;
+
+// The rows a copy may touch, from the distance of its corners to the pivot: no trigonometry,
+// and never fewer rows than the copy covers. False when it is not drawn at all.
+bool rowsOf(const TurnedCopy& c, int& y0, int& y1, int& width) {
+  auto sane = [](float v) { return std::fabs(v) < 1e6f; };
+  if (!c.source || c.srcW <= 0 || c.srcH <= 0 || !(c.w >= 1e-3f) || !(c.h >= 1e-3f) || !sane(c.x) ||
+      !sane(c.y) || !sane(c.w) || !sane(c.h) || !sane(c.pivotX) || !sane(c.pivotY))
+    return false;
+  const float dx = std::max(std::fabs(c.x - c.pivotX), std::fabs(c.x + c.w - c.pivotX));
+  const float dy = std::max(std::fabs(c.y - c.pivotY), std::fabs(c.y + c.h - c.pivotY));
+  const float r = c.degrees == 0.0f ? dy : std::sqrt(dx * dx + dy * dy);
+  y0 = int(std::floor(c.pivotY - r)) - 1;
+  y1 = int(std::ceil(c.pivotY + r)) + 1;
+  width = int(c.degrees == 0.0f ? c.w : 2.0f * r) + 1;
+  return true;
+}
+
+}  // namespace
+
+void drawTurnedCopies(const PixelTarget& t, const std::vector<TurnedCopy>& copies,
+                      RowWorkers& workers) {
+  const int parts = workers.parts(), rows = t.clipY1 - t.clipY0;
+  if (parts == 1 || copies.size() < 2 || rows < 2 * parts) {
+    for (const TurnedCopy& c : copies) drawTurnedCopy(t, c);
+    return;
+  }
+  // The pixels each row may visit, and a little for each copy's rows besides.
+  struct Rows {
+    int y0, y1;
+  };
+  std::vector<Rows> reach(copies.size(), Rows{0, 0});
+  std::vector<int64_t> work(size_t(rows) + 1, 0);
+  for (size_t i = 0; i < copies.size(); ++i) {
+    int y0 = 0, y1 = 0, width = 0;
+    if (!rowsOf(copies[i], y0, y1, width)) continue;
+    y0 = std::max(y0, t.clipY0), y1 = std::min(y1, t.clipY1);
+    if (y0 >= y1) continue;
+    reach[i] = {y0, y1};
+    const int64_t w = std::min(width, t.clipX1 - t.clipX0) + 16;
+    work[size_t(y0 - t.clipY0)] += w;
+    work[size_t(y1 - t.clipY0)] -= w;
+  }
+  int64_t total = 0, running = 0;
+  for (int y = 0; y < rows; ++y) total += (running += work[size_t(y)]);
+  // Waking the workers costs about as much as drawing this many pixels.
+  if (total < kLeastSplitWork) {
+    for (const TurnedCopy& c : copies) drawTurnedCopy(t, c);
+    return;
+  }
+  // Each part's first row: where the work done so far passes its share.
+  std::vector<int> from(size_t(parts) + 1, t.clipY1);
+  from[0] = t.clipY0;
+  running = 0;
+  int64_t done = 0;
+  int part = 1;
+  for (int y = 0; y < rows && part < parts; ++y) {
+    done += (running += work[size_t(y)]);
+    while (part < parts && done * parts >= total * part) from[size_t(part++)] = t.clipY0 + y + 1;
+  }
+  workers.run([&](int p) {
+    PixelTarget band = t;
+    band.clipY0 = from[size_t(p)], band.clipY1 = from[size_t(p) + 1];
+    if (band.clipY0 >= band.clipY1) return;
+    for (size_t i = 0; i < copies.size(); ++i)
+      if (reach[i].y0 < band.clipY1 && reach[i].y1 > band.clipY0) drawTurnedCopy(band, copies[i]);
+  });
 }
 
 }  // namespace nimbrel::platform

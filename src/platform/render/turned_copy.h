@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/image.h"
 
@@ -51,5 +52,13 @@ Image shrunk(const Image& picture, int w, int h);
 /// Draws the copy: each target pixel whose centre falls inside the turned rectangle takes the
 /// source texel under it, tinted, alpha-blended over the pixel.
 void drawTurnedCopy(const PixelTarget& target, const TurnedCopy& copy);
+
+class RowWorkers;
+
+/// Draws the copies in order, the target's rows split between the workers' parts by the work
+/// that falls in them: each pixel takes the same copies in the same order as drawn one by one,
+/// so the pixels are the same whatever the number of parts.
+void drawTurnedCopies(const PixelTarget& target, const std::vector<TurnedCopy>& copies,
+                      RowWorkers& workers);
 
 }  // namespace nimbrel::platform

@@ -1,16 +1,20 @@
 #include "platform/services/desktop_services.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/services/dbus_reminder_display.h"
 #include "platform/services/desktop_notifications.h"
+#include "platform/store/own_file.h"
 #include "platform/store/settings_store.h"
 
 namespace nimbrel::platform {
@@ -101,13 +105,24 @@ class LocalAnalytics : public GameAnalytics, public AppEvents {
 
  private:
   void append(const std::string& event) {
-    std::ofstream out(path_, std::ios::app);
-    if (!out) return;
-    out << Clock::formatIso8601(clock_.nowUtcSeconds()) << " " << event << "\n";
+    const std::string line = Clock::formatIso8601(clock_.nowUtcSeconds()) + " " + event + "\n";
+    const OwnFile file(path_, O_WRONLY | O_APPEND | O_CREAT);
+    // A file of other names too (a hard link) is someone else's as well: it is not written.
+    const std::string problem = file.sharedName ? "it has other names too" : file.problem;
+    if (!problem.empty()) {
+      if (!warned_) Log::warning("analytics: '" + path_ + "' is not written (" + problem + ")");
+      warned_ = true;
+      return;
+    }
+    if (::write(file.fd, line.data(), line.size()) < 0 && !warned_) {
+      Log::warning("analytics: cannot write '" + path_ + "': " + std::strerror(errno));
+      warned_ = true;
+    }
   }
   std::string path_;
   const Clock& clock_;
   bool initialized_ = false;
+  bool warned_ = false;
 };
 
 class SystemUrlHandler : public UrlHandler {

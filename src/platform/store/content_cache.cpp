@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/store/file_sync.h"
+
 namespace nimbrel::platform {
 
 namespace {
@@ -178,7 +180,10 @@ bool ContentCache::write(const std::string& name,
     }
   }
   std::filesystem::rename(temp, fileOf(name), ec);
-  if (!ec) return true;
+  if (!ec) {
+    keepFilesDurable();
+    return true;
+  }
   std::filesystem::remove(temp, ec);
   return false;
 }

@@ -8,9 +8,17 @@ namespace nimbrel::platform {
 
 void keepFilesDurable() {
 #ifdef __EMSCRIPTEN__
-  // The page copies the saves folder to IndexedDB, one copy at a time (web/shell.html).
+  // The page writes the files that changed to IndexedDB at once (web/shell.html).
   EM_ASM({
     if (Module.persistSaves) Module.persistSaves();
+  });
+#endif
+}
+
+void askToKeepFiles() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    if (Module.keepStorage) Module.keepStorage();
   });
 #endif
 }

@@ -25,6 +25,7 @@ class MemorySettingsStore final : public SettingsStore {
   /// Has no file to copy: counts the request and returns empty.
   std::string keepCopy() override;
   std::string saveProblem() const override { return saveProblem_; }
+  Recovery recovery() const override { return recovery_; }
 
  protected:
   void commit() override;
@@ -36,6 +37,8 @@ class MemorySettingsStore final : public SettingsStore {
   int saveCount() const { return saveCount_; }
   /// Makes saveProblem() report a problem (or none, when empty), as a store whose disk failed.
   void setSaveProblem(std::string problem) { saveProblem_ = std::move(problem); }
+  /// Makes recovery() report what became of a damaged save, as a store that found one.
+  void setRecovery(Recovery recovery) { recovery_ = recovery; }
   /// How many times keepCopy() was asked for.
   int copiesAsked() const { return copiesAsked_; }
   /// Forgets the pending sets, as a process that ends before save() would.
@@ -52,6 +55,7 @@ class MemorySettingsStore final : public SettingsStore {
   int saveCount_ = 0;
   int copiesAsked_ = 0;
   std::string saveProblem_;
+  Recovery recovery_ = Recovery::None;
 };
 
 }  // namespace nimbrel::platform

@@ -36,6 +36,11 @@ class SettingsStore {
   virtual std::string saveProblem() const { return {}; }
   /// Called once a frame: tries again to write what a failed save left in memory.
   virtual void retrySaving() {}
+  /// What became of a save that was found damaged when the store opened.
+  enum class Recovery { None, Restored, StartedAfresh };
+  /// None unless the save was found damaged: then whether the last good copy took its place or
+  /// the store started empty.
+  virtual Recovery recovery() const { return Recovery::None; }
   /// True while a SettingsBatch is open on this store.
   bool inBatch() const { return batchDepth_ > 0; }
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/store/file_sync.h"
+#include "platform/store/save_copies.h"
+#include "platform/store/save_path.h"
 #include "platform/store/sqlite_sidecars.h"
 
 namespace nimbrel::platform {
@@ -110,29 +114,55 @@ std::string saveFailureReason(int rc, int systemError) {
   }
 }
 
-OpenResult failure(sqlite3* db, int rc, const char* step) {
-  const int primary = rc & 0xff;
-  return {isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable,
-          std::string(step) + ": " + errorText(db, rc),
-          primary == SQLITE_BUSY || primary == SQLITE_LOCKED,
-          primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FULL
-              ? saveFailureReason(rc, db != nullptr ? sqlite3_system_errno(db) : 0)
-              : ""};
+// Errors that keep SQLite from writing what even reading the file needs (its -wal and -shm
+// files, a lock): the file may still be read as it lies.
+bool blocksWriting(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+      return true;
+    default:
+      return false;
+  }
 }
 
-// A path as the path part of an SQLite URI.
-std::string uriPath(const std::string& path) {
-  std::string out;
-  for (const char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
+bool diskIsFull(const std::string& path) {
+  struct statvfs disk = {};
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return ::statvfs(folder.c_str(), &disk) == 0 && (disk.f_bavail == 0 || disk.f_favail == 0);
+}
+
+// SQLite does not always keep the system's error of a file it could not make (no free inodes,
+// a read-only medium): the disk and the folder tell.
+std::string withDiskLooked(const std::string& reason, const std::string& path) {
+  struct statvfs disk = {};
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0) {
+    return "the save file is read-only";
   }
-  return out;
+  if (diskIsFull(path)) return "the disk is full";
+  return reason;
+}
+
+OpenResult failure(sqlite3* db, int rc, const char* step) {
+  const int primary = rc & 0xff;
+  return {
+      isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable,
+      std::string(step) + ": " + errorText(db, rc),
+      primary == SQLITE_BUSY || primary == SQLITE_LOCKED,
+      blocksWriting(rc) ? saveFailureReason(rc, db != nullptr ? sqlite3_system_errno(db) : 0) : ""};
+}
+
+// Opening only finds the file: whatever fails there says nothing about what the file holds.
+OpenResult openFailure(sqlite3* db, int rc) {
+  OpenResult result = failure(db, rc, "opening it");
+  result.outcome = OpenOutcome::Unavailable;
+  return result;
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -221,12 +251,16 @@ bool anyFileOf(const std::string& path) {
   });
 }
 
-// A -wal file with something in it; a failed open may leave an empty one behind.
-bool anyWalBeside(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path + "-wal", ec)) return static_cast<bool>(ec);
-  const auto size = std::filesystem::file_size(path + "-wal", ec);
-  return ec || size > 0;
+bool isEmptyOrMissing(const std::string& file) {
+  struct stat st = {};
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// A read that takes the database file as the whole truth would miss what a -wal file or a
+// rollback journal beside it holds; a failed open may leave an empty one behind.
+bool holdsAllItKeeps(const std::string& path) {
+  return isEmptyOrMissing(path + "-wal") && isEmptyOrMissing(path + "-journal");
 }
 
 // SQLite deletes the -wal file beside an empty database, and with it whatever it held.
@@ -352,8 +386,10 @@ struct SqliteSettingsStore::Impl {
   ~Impl();
 
   OpenResult openWaitingForOthers();
-  OpenResult open();
-  OpenResult open(bool immutable);
+  OpenResult open(int busyWaitMs, std::chrono::milliseconds keepTrying);
+  OpenResult openFile(bool immutable, int busyWaitMs);
+  OpenResult readAsItLies(const OpenResult& blocked, int busyWaitMs);
+  OpenResult awaitMaking(const OpenResult& blocked);
   OpenResult configure();
   OpenResult checkShape();
   OpenResult prepareStatements();
@@ -372,8 +408,9 @@ struct SqliteSettingsStore::Impl {
   void save();
   bool write();
   int writeRows();
+  void rollBackIfOpen();
   void retry(bool force);
-  void reopenIfReadOnly();
+  void reopenIfReadOnly(int busyWaitMs);
   void noteFailure(const std::string& reason);
   void logError(const std::string& what, int rc) const;
 
@@ -382,7 +419,11 @@ struct SqliteSettingsStore::Impl {
   bool persistent = false;
   bool readOnly = false;
   std::string readOnlyReason;  // why the file is only read
-  Db db;                       // declared before the statements so it is closed after them
+  bool hasTable = false;       // false in a new store SQLite could not give its table yet
+  uint32_t openedId = 0;       // the store id the file had when it was last opened
+  // The store id of the file read at the start; another save put in its place is not written.
+  std::optional<uint32_t> expectedId;
+  Db db;  // declared before the statements so it is closed after them
   Statement select;
   Statement upsert;
   Statement begin;
@@ -395,11 +436,20 @@ struct SqliteSettingsStore::Impl {
   std::map<std::string, Value> unwritten;
   std::string problem;
   std::chrono::steady_clock::time_point nextRetry;
+  Recovery recovery = Recovery::None;
+  // Last, so the copy a closing write asks for is made while the file is still open.
+  std::unique_ptr<SaveCopies> copies;
 };
 
-SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& o)
-    : path(p), options(o) {
-  OpenResult result = keepForeignSidecarsAside()
+SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& o) : options(o) {
+  // Every file of the save is opened beside the one SQLite opens, however the path was written.
+  const SavePath where = resolveSavePath(p);
+  path = where.path;
+  if (options.keptCopies > 0) {
+    copies = std::make_unique<SaveCopies>(path, options.keptCopies, options.copyInterval);
+  }
+  OpenResult result = !where.problem.empty() ? OpenResult{OpenOutcome::Unavailable, where.problem}
+                      : keepForeignSidecarsAside()
                           ? openWaitingForOthers()
                           : OpenResult{OpenOutcome::Unavailable, "files beside it are not its own"};
   if (result.outcome == OpenOutcome::Damaged) result = replaceDamaged(result);
@@ -411,13 +461,14 @@ SqliteSettingsStore::Impl::Impl(const std::string& p, const SqliteStoreOptions& 
                "); settings changed in this run will not be kept");
     return;
   }
+  expectedId = openedId;
   if (readOnly) noteFailure(readOnlyReason);
 }
 
 SqliteSettingsStore::Impl::~Impl() {
-  if (unwritten.empty() || !db) return;
-  sqlite3_busy_timeout(db.get(), kClosingWaitMs);
-  reopenIfReadOnly();
+  if (unwritten.empty() || !persistent) return;
+  if (db) sqlite3_busy_timeout(db.get(), kClosingWaitMs);
+  reopenIfReadOnly(kClosingWaitMs);
   if (!write()) {
     Log::error("settings: " + std::to_string(unwritten.size()) +
                " saved settings could not be written to '" + path + "' (" + problem +
@@ -435,44 +486,100 @@ void SqliteSettingsStore::Impl::close() {
   db.reset();
   persistent = false;
   readOnly = false;
+  hasTable = false;
 }
 
 // SQLite does not wait for some locks, such as two connections setting up the same new file at
 // once, so a busy open is tried again for as long as the busy timeout.
 OpenResult SqliteSettingsStore::Impl::openWaitingForOthers() {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-  for (;;) {
-    OpenResult result = open();
-    if (!result.busy || std::chrono::steady_clock::now() >= deadline) return result;
+  return open(kBusyTimeoutMs, std::chrono::milliseconds(kBusyTimeoutMs));
+}
+
+OpenResult SqliteSettingsStore::Impl::open(int busyWaitMs, std::chrono::milliseconds keepTrying) {
+  struct stat st = {};
+  const bool existed = ::lstat(path.c_str(), &st) == 0;
+  const auto deadline = std::chrono::steady_clock::now() + keepTrying;
+  OpenResult result = openFile(false, busyWaitMs);
+  while (result.busy && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    result = openFile(false, busyWaitMs);
   }
+  // A read-only medium, a full disk, no free inodes or another program's lock keep SQLite from
+  // making or locking what it needs to write; what the file holds can still be read.
+  if (result.cannotWrite.empty()) return result;
+  result.cannotWrite = withDiskLooked(result.cannotWrite, path);
+  if (!existed) return awaitMaking(result);
+  // With no -wal file or journal beside it the database file alone holds everything.
+  if (!holdsAllItKeeps(path)) return result;
+  return readAsItLies(result, busyWaitMs);
 }
 
-OpenResult SqliteSettingsStore::Impl::open() {
-  OpenResult result = open(false);
-  // In a read-only folder or on a full disk SQLite cannot make the files WAL mode needs to read;
-  // with no -wal file the database file alone holds everything, and nothing can change it while
-  // we read it.
-  if (result.cannotWrite.empty() || anyWalBeside(path)) return result;
-  const std::string why = result.cannotWrite;
-  result = open(true);
-  if (result.outcome == OpenOutcome::Ok) readOnlyReason = why;
-  return result;
+OpenResult SqliteSettingsStore::Impl::readAsItLies(const OpenResult& blocked, int busyWaitMs) {
+  OpenResult result = openFile(true, busyWaitMs);
+  if (result.outcome == OpenOutcome::Ok) {
+    readOnlyReason = blocked.cannotWrite;
+    return result;
+  }
+  // What such a read finds is never called damage: the file may be changing under it, and a
+  // file that cannot be written cannot be moved aside and replaced either.
+  close();
+  return {OpenOutcome::Unavailable, blocked.reason + "; read as it lies: " + result.reason};
 }
 
-OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
+// A new store that cannot be made leaves no file behind, not even an empty one: it starts empty
+// in memory and is made once it can be.
+OpenResult SqliteSettingsStore::Impl::awaitMaking(const OpenResult& blocked) {
+  close();
+  // A busy new file is another program's making, not ours to clear away.
+  if (!blocked.busy) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      struct stat st = {};
+      const std::string file = path + suffix;
+      if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        ::unlink(file.c_str());
+      }
+    }
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path(), ec)) {
+    return {OpenOutcome::Unavailable, blocked.reason};
+  }
+  persistent = true;
+  readOnly = true;
+  readOnlyReason = blocked.cannotWrite;
+  openedId = 0;
+  return {OpenOutcome::Ok, ""};
+}
+
+OpenResult SqliteSettingsStore::Impl::openFile(bool immutable, int busyWaitMs) {
   close();
   if (isEmptyBesideAWal(path)) return {OpenOutcome::Damaged, "empty, beside a -wal file", false};
+  // SQLite keeps its -wal file beside the name it opens: a save of several names (hard links)
+  // has one for each, and one left beside a name not used last would lay old pages over newer
+  // ones. Such a save is read as it lies, never written, until it has one name.
+  struct stat st = {};
+  if (!immutable && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    return {OpenOutcome::Unavailable, "it has other names", false,
+            "the save file has other names (hard links)"};
+  }
   sqlite3* raw = nullptr;
-  const int rc = immutable ? sqlite3_open_v2(("file:" + uriPath(path) + "?immutable=1").c_str(),
-                                             &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                           : sqlite3_open_v2(path.c_str(), &raw,
-                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The path is absolute, so SQLite never takes it for a URI; links were resolved already.
+  const int rc =
+      immutable
+          ? sqlite3_open_v2(immutableUri(path).c_str(), &raw,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr)
+          : sqlite3_open_v2(path.c_str(), &raw,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                            nullptr);
   db.reset(raw);
-  if (rc != SQLITE_OK) return failure(raw, rc, "opening it");
+  if (rc != SQLITE_OK) return openFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  const bool writable = sqlite3_db_readonly(raw, "main") == 0;
+  if (options.holdFile && !options.holdFile(path, writable)) {
+    return {OpenOutcome::Unavailable, "another copy of the game holds it", true,
+            writable ? "the save file is in use by another copy of the game" : ""};
+  }
+  sqlite3_busy_timeout(raw, busyWaitMs);
   // Closing would fold the -wal file into a file that may be damaged and delete it; until the
   // checks pass, whatever lies on disk stays as it is so it can be moved aside intact.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -481,11 +588,19 @@ OpenResult SqliteSettingsStore::Impl::open(bool immutable) {
     return failure(raw, checkRc, "checking it");
   }
   if (!damage.empty()) return {OpenOutcome::Damaged, "integrity check: " + damage};
+  std::string id;
+  if (const int idRc = queryText(raw, "PRAGMA user_version", id); idRc != SQLITE_OK) {
+    return failure(raw, idRc, "reading its id");
+  }
+  openedId = static_cast<uint32_t>(std::stoul(id.empty() ? "0" : id));
+  if (expectedId && openedId != *expectedId) {
+    return {OpenOutcome::Unavailable, "another save has taken its place"};
+  }
   // A file SQLite opened read-only is still read: what the player has is in it.
-  readOnly = sqlite3_db_readonly(raw, "main") == 1;
+  readOnly = !writable;
   if (readOnly) readOnlyReason = saveFailureReason(SQLITE_READONLY, 0);
   OpenResult result = readOnly ? checkShape() : configure();
-  if (result.outcome == OpenOutcome::Ok && readOnly) result = prepareStatements();
+  if (result.outcome == OpenOutcome::Ok && readOnly && hasTable) result = prepareStatements();
   if (result.outcome != OpenOutcome::Ok) return result;
   if (!readOnly) markAsOurs();
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -533,6 +648,8 @@ OpenResult SqliteSettingsStore::Impl::checkShape() {
     return {OpenOutcome::Damaged, "another database: it has no settings table", false, "",
             "foreign"};
   }
+  // An empty file is a new store, read as one with nothing in it.
+  hasTable = ours != "0";
   return {OpenOutcome::Ok, ""};
 }
 
@@ -555,13 +672,17 @@ OpenResult SqliteSettingsStore::Impl::prepareStatements() {
 
 OpenResult SqliteSettingsStore::Impl::replaceDamaged(const OpenResult& damaged) {
   close();
+  const uint32_t id = SaveCopies::storeIdOf(path);
   const MoveResult moved = moveAside(path, damaged.kind, options.clock);
   if (moved.backup.empty()) {
     return {OpenOutcome::Unavailable,
             "it cannot be used (" + damaged.reason + ") and " + moved.error};
   }
+  const std::string copy = copies ? copies->restore(id) : "";
+  recovery = copy.empty() ? Recovery::StartedAfresh : Recovery::Restored;
   Log::warning("settings: '" + path + "' cannot be used (" + damaged.reason + "); moved it to '" +
-               moved.backup + "' and started a fresh store");
+               moved.backup + "' and " +
+               (copy.empty() ? "started a fresh store" : "restored the copy '" + copy + "'"));
   return openWaitingForOthers();
 }
 
@@ -594,6 +715,7 @@ void SqliteSettingsStore::Impl::markAsOurs() {
     if (sqlite3_exec(db.get(), set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
     sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
   }
+  openedId = id;
   prepare(db.get(), ("PRAGMA user_version = " + std::to_string(id)).c_str(), mark);
 }
 
@@ -643,25 +765,38 @@ void SqliteSettingsStore::Impl::save() {
 // written go in together, so no save is ever half in the file.
 bool SqliteSettingsStore::Impl::write() {
   if (unwritten.empty()) return true;
-  if (!persistent || readOnly) return false;
+  if (!persistent || readOnly || !db) return false;
   Log::debug("settings: writing" + describe(unwritten));
-  const int rc = writeRows();
+  int rc = writeRows();
+  rollBackIfOpen();
+  // The -wal file only grows until a checkpoint: on a full disk, folding it into the database
+  // lets the commit use its room again.
+  if (rc != SQLITE_OK && ((rc & 0xff) == SQLITE_FULL || diskIsFull(path)) &&
+      sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) ==
+          SQLITE_OK) {
+    rc = writeRows();
+    rollBackIfOpen();
+  }
   if (rc != SQLITE_OK) {
-    if (sqlite3_get_autocommit(db.get()) == 0) {
-      StatementUse use(rollback.get());
-      sqlite3_step(rollback.get());
-    }
-    noteFailure(saveFailureReason(rc, sqlite3_system_errno(db.get())));
+    noteFailure(withDiskLooked(saveFailureReason(rc, sqlite3_system_errno(db.get())), path));
     return false;
   }
   unwritten.clear();
   Log::debug("settings: written");
   keepFilesDurable();
+  // A reader of a rollback-journal file would hold the writes up; such a store keeps no copies.
+  if (copies && options.journal == SqliteStoreOptions::Journal::Wal) copies->copySoon();
   if (!problem.empty()) {
     Log::info("settings: saving to '" + path + "' works again");
     problem.clear();
   }
   return true;
+}
+
+void SqliteSettingsStore::Impl::rollBackIfOpen() {
+  if (sqlite3_get_autocommit(db.get()) != 0) return;
+  StatementUse use(rollback.get());
+  sqlite3_step(rollback.get());
 }
 
 int SqliteSettingsStore::Impl::writeRows() {
@@ -697,26 +832,32 @@ void SqliteSettingsStore::Impl::noteFailure(const std::string& reason) {
 
 // A file that was read-only may have become writable; SQLite only notices on a fresh open, and
 // only once no connection of this process holds the file read-only.
-void SqliteSettingsStore::Impl::reopenIfReadOnly() {
+void SqliteSettingsStore::Impl::reopenIfReadOnly(int busyWaitMs) {
   if (!readOnly) return;
-  if (open().outcome != OpenOutcome::Ok) {
+  const OpenResult result = open(busyWaitMs, std::chrono::milliseconds(0));
+  if (result.outcome != OpenOutcome::Ok) {
     // The file changed under us; whatever it is now, it is not written over.
     close();
-    Log::error("settings: '" + path + "' cannot be opened again; settings stay in memory");
+    Log::error("settings: '" + path + "' cannot be opened again (" + result.reason +
+               "); settings stay in memory");
+    return;
   }
+  if (readOnly) noteFailure(readOnlyReason);
 }
 
+// Tried only while something waits to be written; a file opened anew waits for no lock, so a
+// try costs an open of a small file, never a frame.
 void SqliteSettingsStore::Impl::retry(bool force) {
-  if (problem.empty() || !persistent) return;
+  if (problem.empty() || !persistent || unwritten.empty()) return;
   if (!force && std::chrono::steady_clock::now() < nextRetry) return;
-  reopenIfReadOnly();
+  reopenIfReadOnly(0);
   if (!write()) nextRetry = std::chrono::steady_clock::now() + options.retryInterval;
 }
 
 // Copies what is committed through a connection of its own: SQLite writes a consistent copy even
 // while the file lives in WAL mode, and sets not yet written stay out of it.
 std::string SqliteSettingsStore::Impl::keepCopy() {
-  if (!persistent) return {};
+  if (!persistent || !db) return {};
   const MoveResult claimed = claimBackupName(path, "repaired", options.clock, createExclusive);
   if (claimed.backup.empty()) {
     Log::error("settings: cannot keep a copy of '" + path + "': " + claimed.error);
@@ -815,6 +956,10 @@ std::string SqliteSettingsStore::saveProblem() const {
 
 void SqliteSettingsStore::retrySaving() {
   impl_->retry(false);
+}
+
+SettingsStore::Recovery SqliteSettingsStore::recovery() const {
+  return impl_->recovery;
 }
 
 bool SqliteSettingsStore::persistent() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,16 +29,28 @@ struct SqliteStoreOptions {
   const Clock* clock = nullptr;
   /// How long a failed write waits before retrySaving() tries it again.
   std::chrono::milliseconds retryInterval{500};
+  /// Called each time the file is opened, before it is read or written, with its real path and
+  /// whether it is open for writing; false (another copy of the game holds it) keeps the store
+  /// from using it. Null: the file is shared with whoever else opens it.
+  std::function<bool(const std::string& path, bool write)> holdFile;
+  /// How many copies of the last sound state are kept beside the file (none for 0), and how
+  /// often at most one is made after a commit.
+  int keptCopies = 3;
+  std::chrono::milliseconds copyInterval{std::chrono::seconds(10)};
 };
 
 /// Settings kept in an SQLite file that several processes may share. A damaged file is moved
 /// aside to "<path>.damaged-<UTC time>", another program's database to "<path>.foreign-<UTC
-/// time>", and a fresh store takes its place; -wal and -shm files that are not the store's own
+/// time>", and the newest sound copy of the last ones kept (see SaveCopies) or else a fresh store
+/// takes its place; -wal and -shm files that are not the store's own
 /// are moved to "<path>.foreign-<UTC time>-wal" (-shm) before SQLite can adopt or delete them.
+/// The path is resolved first (links, ".", "..", doubled slashes): the file and the files beside
+/// it are those of the real save, and a link that leads nowhere is never made into a file.
 /// A file that cannot be opened at all leaves the store in memory (see persistent()).
-/// A save that cannot be written (read-only, full disk, a lock held by another program) stays in
-/// memory, readable, and is written with the next save that works. Errors are logged, never
-/// thrown. Sets not saved when the store is destroyed are dropped.
+/// A save that cannot be written (read-only, full disk, no free inodes, a lock held by another
+/// program) is read as it lies when that shows all it holds, stays in memory, and is written with
+/// the next save that works; a new store that cannot be made starts empty and is made then.
+/// Errors are logged, never thrown. Sets not saved when the store is destroyed are dropped.
 class SqliteSettingsStore final : public SettingsStore {
  public:
   explicit SqliteSettingsStore(const std::string& path, const SqliteStoreOptions& options = {});
@@ -59,6 +72,7 @@ class SqliteSettingsStore final : public SettingsStore {
   std::string keepCopy() override;
 
   std::string saveProblem() const override;
+  Recovery recovery() const override;
   /// Tries a failed write again, at most twice a second; a read-only file is opened anew.
   void retrySaving() override;
 

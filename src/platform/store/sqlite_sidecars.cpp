@@ -47,9 +47,16 @@ Bytes readStart(const std::string& path, size_t count) {
   return bytes;
 }
 
+// A link counts as there even when it leads nowhere: SQLite would open or make what it names.
 bool exists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(path, ec);
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// SQLite only ever makes plain files beside its database; anything else was put there.
+bool isPlainFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
 }
 
 // SQLite's WAL checksum: 32-bit words in the byte order the magic names, two running sums.
@@ -113,7 +120,7 @@ uint32_t filePageSize(const Bytes& header) {
 
 // True when some connection, of this process or another, has the database open.
 bool shmInUse(const std::string& shmPath) {
-  const int fd = ::open(shmPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(shmPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
   struct flock probe = {};
   probe.l_type = F_WRLCK;
@@ -151,10 +158,14 @@ ForeignSidecars findForeignSidecars(const std::string& dbPath) {
   const std::string shm = dbPath + "-shm";
   const bool hasWal = exists(wal);
   const bool hasShm = exists(shm);
-  if ((!hasWal && !hasShm) || (hasShm && shmInUse(shm))) return {};
+  if (!hasWal && !hasShm) return {};
   std::vector<std::string> all;
   if (hasWal) all.push_back("-wal");
   if (hasShm) all.push_back("-shm");
+  if ((hasWal && !isPlainFile(wal)) || (hasShm && !isPlainFile(shm))) {
+    return {all, "its -wal or -shm file is a link or not a file"};
+  }
+  if (hasShm && shmInUse(shm)) return {};
   if (!exists(dbPath)) return {all, "a -wal or -shm file lies there without its database"};
   if (!hasWal) return {{"-shm"}, "a -shm file lies there without its -wal file"};
   if (std::string reason = judgeWal(dbPath, wal); !reason.empty()) return {all, reason};

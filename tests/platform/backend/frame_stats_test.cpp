@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,35 @@ TEST(FrameStats, MedianAndNinetyNinthPercentileByNearestRank) {
     EXPECT_EQ(s.frames(), c.framesMs.size());
     EXPECT_NEAR(s.medianMs(), c.median, 1e-3) << c.framesMs.size() << " frames";
     EXPECT_NEAR(s.p99Ms(), c.p99, 1e-3) << c.framesMs.size() << " frames";
+  }
+}
+
+// A long run keeps no list of its frames; the figures stay within 0.2 % of the exact ones.
+TEST(FrameStats,
+     ALongRunOfVaryingFramesGivesTheMedianAndNinetyNinthPercentileWithinAFifthOfAPercent) {
+  struct Case {
+    const char* name;
+    double spikeShare;  // frames that take 30 to 200 ms; the rest 14 to 19 ms
+    size_t frames;
+  };
+  const std::vector<Case> cases = {
+      {"smooth", 0.0, 200000}, {"a few spikes", 0.005, 200000}, {"many spikes", 0.03, 300001}};
+  for (const Case& c : cases) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> exact;
+    FrameStats s;
+    for (size_t i = 0; i < c.frames; ++i) {
+      const double ms =
+          unit(random) < c.spikeShare ? 30.0 + 170.0 * unit(random) : 14.0 + 5.0 * unit(random);
+      exact.push_back(double(float(ms)));
+      s.record(ms / 1000.0);
+    }
+    std::sort(exact.begin(), exact.end());
+    const auto rank = [&](double p) { return exact[size_t(std::ceil(p * exact.size())) - 1]; };
+    EXPECT_EQ(s.frames(), c.frames) << c.name;
+    EXPECT_NEAR(s.medianMs(), rank(0.5), rank(0.5) * 0.002) << c.name;
+    EXPECT_NEAR(s.p99Ms(), rank(0.99), rank(0.99) * 0.002) << c.name;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_backend.h"
+#include "platform/backend/window_icon_x11.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/camera.h"
@@ -597,9 +599,30 @@ TEST(Window, WithoutADisplayTheErrorNamesHeadless) {
   EXPECT_FALSE(backend.isOpen());
 }
 
+// A picture no system icon looks like: red on the left, blue on the right, a green top row.
+Image testIcon() {
+  Image icon(24, 16, 0xFF0000FFu);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 12; ++x) icon.at(x, y) = 0xFFFF0000u;
+  for (int x = 0; x < 24; ++x) icon.at(x, 0) = 0xFF00FF00u;
+  return icon;
+}
+
+// What the window manager was told the open window's icon is, compared with want; returns what
+// differs, or nothing.
+std::string iconOfTheWindow(const Image& want) {
+  std::optional<Image> got = x11WindowIcon(SDL_GetWindowFromID(openWindowId()));
+  if (!got) return "the window has no icon\n";
+  if (got->width != want.width || got->height != want.height)
+    return "the icon is " + std::to_string(got->width) + "x" + std::to_string(got->height) + "\n";
+  if (got->pixels != want.pixels) return "the icon's pixels differ\n";
+  return "";
+}
+
 // Opens a window on the current display, draws the small scene and checks what came out;
 // returns what went wrong, or nothing.
-std::string windowRoundTrip(const nimbrel::testing::TempDir& folder) {
+std::string windowRoundTrip(const nimbrel::testing::TempDir& folder,
+                            const std::string& asked = "") {
   std::string wrong;
   auto check = [&](::testing::AssertionResult r, const std::string& what) {
     if (!r) wrong += what + ": " + r.message() + "\n";
@@ -609,7 +632,10 @@ std::string windowRoundTrip(const nimbrel::testing::TempDir& folder) {
   RunOptions o;
   o.width = 360;
   o.height = 640;
+  o.windowIcon = testIcon;
+  o.renderer = asked;
   backend.open(s.scene, o);
+  wrong += iconOfTheWindow(testIcon());
   for (int i = 0; i < 3; ++i) backend.step(s.scene);
   Image img = backend.capture(s.scene);
   std::string renderer = backend.rendererName();
@@ -681,6 +707,15 @@ TEST(Window, TheFirstClickLandsWhereThePointerRestsBeforeItEverMoved) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A library of the system's OpenGL that the process has loaded, or nothing.
+std::string loadedGlLibrary() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    for (const char* lib : {"libGLX", "libGL.so", "libLLVM", "_dri.so", "libgallium"})
+      if (line.find(lib) != std::string::npos) return line.substr(line.find('/'));
+  return "";
+}
+
 TEST(Window, OpensOnARealXServerAndShowsTheScene) {
   if (Xvfb::binary().empty()) GTEST_SKIP() << "no Xvfb binary";
   Xvfb x;
@@ -690,16 +725,75 @@ TEST(Window, OpensOnARealXServerAndShowsTheScene) {
   EnvVar driver("SDL_VIDEODRIVER", nullptr);
   EnvVar wayland("WAYLAND_DISPLAY", nullptr);
   nimbrel::testing::TempDir folder;
-  // In a child process: the system's GL and D-Bus libraries keep allocations until the
-  // process ends, which a sanitizer build's leak check would blame on the tests.
-  EXPECT_EXIT(
-      {
-        std::string wrong = windowRoundTrip(folder);
-        std::fputs(wrong.c_str(), stderr);
-        std::fflush(stderr);
-        _exit(wrong.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  // Each in a child process: the system's GL and D-Bus libraries keep allocations until the
+  // process ends, which a sanitizer build's leak check would blame on the tests; and a child
+  // starts with none of them loaded.
+  for (const std::string asked : {"", "software", "opengl"}) {
+    const bool software =
+        asked == "software" || (asked.empty() && !GlSigns::ofThisMachine().gpuDevice);
+    EXPECT_EXIT(
+        {
+          std::string wrong = windowRoundTrip(folder, asked);
+          SdlBackend backend;
+          RunOptions o;
+          o.renderer = asked;
+          backend.open(o);
+          const std::string name = backend.rendererName();
+          if (software && name != "software") wrong += "renderer " + name + ", not software\n";
+          if (asked == "opengl" && name.find("opengl") != 0) wrong += "renderer " + name + "\n";
+          // Software drawing needs none of OpenGL: its driver would hold most of the memory.
+          if (software && !loadedGlLibrary().empty()) wrong += "loaded " + loadedGlLibrary() + "\n";
+          backend.close();
+          std::fputs(wrong.c_str(), stderr);
+          std::fflush(stderr);
+          _exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "renderer asked for: '" << asked << "'";
+  }
+}
+
+// With nothing asked, OpenGL only where it would not draw on the CPU.
+TEST(RendererChoice, IsSoftwareWhereOpenGlWouldDrawOnTheCpu) {
+  struct Case {
+    const char* asked;
+    const char* alwaysSoftware;
+    const char* gallium;
+    bool gpu;
+    bool software;
+  };
+  const Case cases[] = {
+      {"", nullptr, nullptr, true, false},
+      {"", nullptr, nullptr, false, true},
+      {"", "1", nullptr, true, true},
+      {"", "true", nullptr, true, true},
+      {"", "0", nullptr, true, false},
+      {"", "", nullptr, true, false},
+      {"", nullptr, "llvmpipe", true, true},
+      {"", nullptr, "softpipe", true, true},
+      {"", nullptr, "iris", true, false},
+      {"", nullptr, "iris", false, true},
+      {"opengl", "1", "llvmpipe", false, false},
+      {"software", nullptr, nullptr, true, true},
+  };
+  for (const Case& c : cases) {
+    GlSigns g;
+    g.alwaysSoftware = c.alwaysSoftware;
+    g.galliumDriver = c.gallium;
+    g.gpuDevice = c.gpu;
+    const RendererChoice r = chooseRenderer(c.asked, g);
+    EXPECT_EQ(r.software, c.software)
+        << "asked '" << c.asked << "', LIBGL_ALWAYS_SOFTWARE "
+        << (c.alwaysSoftware ? c.alwaysSoftware : "unset") << ", GALLIUM_DRIVER "
+        << (c.gallium ? c.gallium : "unset") << ", GPU " << c.gpu;
+    EXPECT_FALSE(r.reason.empty());
+  }
+  EXPECT_TRUE(isSoftwareGl("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(isSoftwareGl("softpipe"));
+  EXPECT_TRUE(isSoftwareGl("Software Rasterizer"));
+  EXPECT_FALSE(isSoftwareGl("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+  EXPECT_FALSE(isSoftwareGl("NVIDIA GeForce GTX 1060/PCIe/SSE2"));
+  EXPECT_FALSE(isSoftwareGl(""));
 }
 
 // Does something to the process in a chosen frame.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/backend/headless_backend.h"
 #include "platform/render/material.h"
@@ -10,6 +12,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/ui.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -63,6 +66,16 @@ class FieldScene {
     bg->material = Material::make("sky", Material::Kind::Gradient);
     bg->material->setColor("_ColorTop", kTop);
     bg->material->setColor("_ColorBot", kBottom);
+  }
+  // A plain image over the whole canvas, as an overlay dims the game behind it.
+  UIImage* dim(Color c) {
+    GameObject* canvas = scene.createObject("overlay");
+    canvas->addComponent<Canvas>();
+    GameObject* o = scene.createObject("dim", canvas);
+    o->addComponent<RectTransform>()->set({0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    auto* img = o->addComponent<UIImage>();
+    img->color = c;
+    return img;
   }
   Image picture() { return backend.capture(scene); }
 
@@ -127,10 +140,71 @@ TEST_P(PlayField, TheSkyIsOneColourARowAndStepsEvenlyDown) {
   }
 }
 
+// The pixels beyond the field that are not the colour its sky has at their row, listed.
+std::string offTheFieldsGradient(const Image& img, const Shape& s, Rgb top, Rgb bottom) {
+  const float span = float(s.fieldY1 - s.fieldY0);
+  std::string wrong;
+  int count = 0;
+  for (int y = 0; y < s.height; ++y) {
+    const float share = std::clamp((float(y) + 0.5f - float(s.fieldY0)) / span, 0.0f, 1.0f);
+    auto mix = [share](int a, int b) { return int(std::lround(float(a) + float(b - a) * share)); };
+    const Rgb want{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b)};
+    const bool inRows = y >= s.fieldY0 + 2 && y < s.fieldY1 - 2;
+    for (int x = 0; x < s.width; ++x) {
+      const bool inColumns = x >= s.fieldX0 + 2 && x < s.fieldX1 - 2;
+      if (inRows && inColumns) continue;  // the field's own sky: checked above
+      const Rgb c = rgb(img, x, y);
+      if (!near(c, want, 2) && ++count <= 5)
+        wrong += " " + std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(c.r) +
+                 "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
+  }
+  return count ? std::to_string(count) + " pixels, as" + wrong : "";
+}
+
+// Beyond the field the sky goes on as the field's own gradient would, row by row: its end
+// colours past its ends, and in between the colour the field shows at that height. Frame
+// after frame the same, and it follows the sky's colours when they change.
+TEST_P(PlayField, BeyondTheFieldEachRowGoesOnWithTheFieldsGradient) {
+  const Shape s = GetParam();
+  FieldScene f(s.width, s.height);
+  f.sky();
+  const Image first = f.picture();
+  ASSERT_EQ(first.height, s.height);
+  EXPECT_EQ(offTheFieldsGradient(first, s, {220, 60, 40}, {30, 40, 200}), "");
+  const Image second = f.picture();
+  EXPECT_TRUE(second.pixels == first.pixels) << "the next frame differs";
+  auto* sky = f.scene.findObjectOfType<SpriteRenderer>();
+  sky->material->setColor("_ColorTop", Color::rgba8(10, 200, 90));
+  f.picture();
+  EXPECT_EQ(offTheFieldsGradient(f.picture(), s, {10, 200, 90}, {30, 40, 200}), "");
+}
+
+// An overlay's dim over the whole field darkens the sky beyond it as well: a dimmed game in a
+// wide or tall window is dimmed to the window's edges.
+TEST_P(PlayField, AFullScreenDimCoversTheWindowBeyondTheField) {
+  const Shape s = GetParam();
+  FieldScene f(s.width, s.height);
+  f.sky();
+  const Image bright = f.picture();
+  f.dim(Color{0.0f, 0.0f, 0.0f, 0.5f});
+  const Image dimmed = f.picture();
+  const int midX = s.width / 2, midY = (s.fieldY0 + s.fieldY1) / 2;
+  for (auto [x, y] : {std::pair{1, midY}, std::pair{s.width - 2, midY}, std::pair{midX, 1},
+                      std::pair{midX, s.height - 2}, std::pair{midX, midY}}) {
+    const Rgb was = rgb(bright, x, y), now = rgb(dimmed, x, y);
+    EXPECT_TRUE(near(now, {was.r / 2, was.g / 2, was.b / 2}, 2))
+        << "at " << x << "," << y << ": " << now.r << "," << now.g << "," << now.b << " over "
+        << was.r << "," << was.g << "," << was.b;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PlayField,
                          ::testing::Values(Shape{1280, 720, 437, 843, 0, 720},
                                            Shape{540, 700, 73, 467, 0, 700},
-                                           Shape{400, 1400, 0, 400, 211, 1189}));
+                                           Shape{400, 1400, 0, 400, 211, 1189},
+                                           Shape{1080, 3000, 0, 1080, 180, 2820},
+                                           Shape{2560, 1440, 875, 1685, 0, 1440}));
 
 TEST(PlayField, FillsAWindowOfAPhonesShape) {
   FieldScene f(1080, 2160);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/row_workers.h"
+
 namespace nimbrel::platform {
 namespace {
 
@@ -245,6 +247,66 @@ TEST(TurnedCopy, TheOctagonChangesNoPixelOfAnyCopy) {
   copy.srcW = 3;
   drawTurnedCopy(u.view(), copy);
   EXPECT_EQ(u.img.at(2, 2), 0xFFFFFFFFu);
+}
+
+// Hundreds of overlapping copies, turned, scaled, flipped, tinted, some half off the target or
+// clipped away, drawn with the rows split over any number of parts: the same pixels, byte for
+// byte, as drawn one by one.
+TEST(TurnedCopies, AreTheSamePixelsSplitOverAnyNumberOfParts) {
+  const Image src = ring();
+  const Octagon octagon = octagonOf(src);
+  Image noise(13, 7);
+  for (size_t i = 0; i < noise.pixels.size(); ++i)
+    noise.pixels[i] = premultiplied(Image(1, 1, uint32_t(i * 2246822519u + 97u))).pixels[0];
+  const int w = 150, h = 230;
+  std::vector<TurnedCopy> copies;
+  uint32_t seed = 7;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+  };
+  for (int i = 0; i < 400; ++i) {
+    TurnedCopy c;
+    const bool ringed = i % 3 != 0;
+    c.source = ringed ? &src : &noise;
+    c.octagon = ringed ? &octagon : nullptr;
+    c.srcW = c.source->width, c.srcH = c.source->height;
+    const float scale = next(0.3f, 3.0f);
+    c.w = float(c.srcW) * scale, c.h = float(c.srcH) * scale;
+    // Rows crowd at the top, as enemies do: the split must follow the work, not the rows.
+    const float cx = next(-20.0f, float(w) + 20.0f), cy = next(-20.0f, float(h) * 0.4f);
+    c.x = cx - c.w * 0.5f, c.y = (i % 5 == 0 ? next(0.0f, float(h)) : cy) - c.h * 0.5f;
+    c.pivotX = cx, c.pivotY = c.y + c.h * 0.5f;
+    c.degrees = i % 4 == 0 ? 0.0f : next(0.0f, 360.0f);
+    c.flipX = i % 7 == 0, c.flipY = i % 11 == 0;
+    c.tintR = uint8_t(next(0.0f, 255.0f)), c.tintA = uint8_t(i % 2 ? 255 : next(0.0f, 255.0f));
+    copies.push_back(c);
+  }
+  Image background(w, h);
+  for (size_t i = 0; i < background.pixels.size(); ++i)
+    background.pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  auto drawn = [&](int parts) {
+    Image img = background;
+    const PixelTarget t{img.pixels.data(), w, h, w, 3, 5, w - 4, h - 6};
+    if (parts == 0) {
+      for (const TurnedCopy& c : copies) drawTurnedCopy(t, c);
+    } else {
+      RowWorkers workers(parts);
+      EXPECT_EQ(workers.parts(), parts);
+      drawTurnedCopies(t, copies, workers);
+    }
+    return img;
+  };
+  const Image one = drawn(0);
+  size_t touched = 0;
+  for (size_t i = 0; i < one.pixels.size(); ++i) touched += one.pixels[i] != background.pixels[i];
+  EXPECT_GT(touched, one.pixels.size() / 2) << "the copies cover most of the target";
+  for (int parts : {1, 2, 3, 4, 7, 16}) {
+    const Image split = drawn(parts);
+    size_t differ = 0;
+    for (size_t i = 0; i < one.pixels.size(); ++i) differ += one.pixels[i] != split.pixels[i];
+    EXPECT_EQ(differ, 0u) << parts << " parts";
+  }
 }
 
 TEST(TurnedCopy, PremultipliesEachColourByItsOpacity) {

@@ -372,6 +372,53 @@ TEST(DesktopServices, AnalyticsAreLinesOfALocalFileAndNothingIsSent) {
             "2026-12-25T10:01:01Z app activation\n");
 }
 
+// What lies at the analytics file's name; "victim" is someone's file outside the data folder.
+struct AnalyticsFileCase {
+  const char* name;
+  void (*put)(const fs::path& outside, const fs::path& log);
+};
+
+TEST(DesktopServices, AnalyticsAreNeverWrittenThroughALinkNorIntoAFileWithOtherNames) {
+  const std::vector<AnalyticsFileCase> cases = {
+      {"a link to someone's file",
+       [](const fs::path& outside, const fs::path& log) {
+         fs::create_symlink(outside / "victim", log);
+       }},
+      {"a link that leads nowhere",
+       [](const fs::path& outside, const fs::path& log) {
+         fs::create_symlink(outside / "made", log);
+       }},
+      {"a hard link to someone's file",
+       [](const fs::path& outside, const fs::path& log) {
+         fs::create_hard_link(outside / "victim", log);
+       }},
+      {"a FIFO", [](const fs::path&, const fs::path& log) { ::mkfifo(log.c_str(), 0644); }},
+  };
+  for (const AnalyticsFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nimbrel::testing::TempDir outside("nimbrel-outside");
+    const nimbrel::testing::TempDir data("nimbrel-analytics");
+    const std::string notes = "someone's notes\n";
+    std::ofstream(outside.path() / "victim") << notes;
+    c.put(outside.path(), data.path() / "analytics.log");
+    MemorySettingsStore store;
+    FakeClock clock;
+    Log::Capture log;
+    {
+      DesktopServices device(data.path().string(), store, /*headless=*/true, &clock);
+      Services s = device.services();
+      s.gameAnalytics->initialize();
+      s.appEvents->logAppActivation();
+    }
+    std::ifstream in(outside.path() / "victim");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), notes) << "an event was written through a link";
+    EXPECT_FALSE(fs::exists(outside.path() / "made")) << "a file was made through a link";
+    EXPECT_TRUE(log.contains("analytics.log' is not written")) << "nothing says why";
+  }
+}
+
 TEST(DesktopServices, TheFrameHookShowsDueRemindersOfAHeadlessRunInTheLog) {
   MemorySettingsStore store;
   FakeClock clock;

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,13 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/base/log.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/sqlite_settings_store.h"
 #include "support/child_process.h"
+#include "support/save_blockers.h"
 #include "support/temp_folder.h"
 
 namespace nimbrel::platform {
@@ -24,23 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ChildProcess;
+using testing::runAsAPlayerWould;
 using testing::TempFolder;
-
-// Root passes every permission check; a thread that gives up that power sees read-only files
-// as any player would. Capabilities belong to a thread, so the rest of the process keeps them.
-void runAsAPlayerWould(const std::function<void()>& body) {
-  std::thread thread([&] {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (::syscall(SYS_capget, &header, data) == 0) {
-      data[0].effective &=
-          ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-      ::syscall(SYS_capset, &header, data);
-    }
-    body();
-  });
-  thread.join();
-}
 
 // Something that keeps the store from writing, and its undoing.
 struct Blocker {
@@ -55,6 +37,26 @@ struct LockHolder final : Blocker {
                "import sqlite3, sys, time\n"
                "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
                "db.execute('BEGIN IMMEDIATE')\n"
+               "print('locked', flush=True)\n"
+               "time.sleep(120)\n",
+               path}) {
+    EXPECT_TRUE(child.waitForOutput("locked")) << "the lock holder did not start";
+  }
+  void unblock() override {
+    ::kill(child.pid(), SIGKILL);
+    child.wait();
+  }
+  ChildProcess child;
+};
+
+// Another program holding a lock on the whole file, SQLite's lock bytes with the rest, so that
+// SQLite cannot even read it through its locks.
+struct WholeFileLockHolder final : Blocker {
+  explicit WholeFileLockHolder(const std::string& path)
+      : child({"python3", "-c",
+               "import fcntl, sys, time\n"
+               "f = open(sys.argv[1], 'r+')\n"
+               "fcntl.lockf(f, fcntl.LOCK_EX)\n"
                "print('locked', flush=True)\n"
                "time.sleep(120)\n",
                path}) {
@@ -83,19 +85,11 @@ struct ReadOnlyFiles final : Blocker {
   std::vector<std::string> paths;
 };
 
-// A file size limit stands in for a full disk, which a test cannot make without mounting one:
-// writes past it fail, though SQLite names the failure an I/O error rather than a full disk.
-struct FileSizeLimit final : Blocker {
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() override { unblock(); }
-  void unblock() override { ::setrlimit(RLIMIT_FSIZE, &saved); }
-  rlimit saved{};
+// A file that cannot grow, as on a full disk.
+struct NoRoom final : Blocker {
+  explicit NoRoom(unsigned long bytes) : limit(bytes) {}
+  void unblock() override { limit.lift(); }
+  testing::FileSizeLimit limit;
 };
 
 struct BlockCase {
@@ -112,6 +106,11 @@ std::vector<BlockCase> blockCases() {
          return std::make_unique<LockHolder>(path);
        },
        "the save file is in use by another program", false},
+      {"a lock another program held on the whole file from the start",
+       [](const TempFolder&, const std::string& path) {
+         return std::make_unique<WholeFileLockHolder>(path);
+       },
+       "the save file is in use by another program", true},
       {"a read-only file",
        [](const TempFolder&, const std::string& path) {
          return std::make_unique<ReadOnlyFiles>(std::vector<std::string>{path},
@@ -126,9 +125,7 @@ std::vector<BlockCase> blockCases() {
        },
        "the save file is read-only", true},
       {"a file that cannot grow, as on a full disk",
-       [](const TempFolder&, const std::string&) {
-         return std::make_unique<FileSizeLimit>(64 * 1024);
-       },
+       [](const TempFolder&, const std::string&) { return std::make_unique<NoRoom>(64 * 1024); },
        "the save file cannot be written (disk I/O error)", false},
   };
 }
@@ -216,6 +213,133 @@ TEST(SqliteSettingsStoreBlocked, AStoreWithoutItsFileTellsWhyAndNeverWritesOverI
   store.retrySaving();
   EXPECT_EQ(store.getInt("GameLevel"), 1);
   EXPECT_FALSE(fs::exists(path)) << "values never read from a file are not written into it";
+}
+
+// What a run in a child process finds wrong, as lines; empty when all is well.
+struct Findings {
+  std::string text;
+  void check(bool ok, const std::string& what) {
+    if (!ok) text += what + "\n";
+  }
+};
+
+std::vector<std::string> filesWith(const fs::path& folder, const std::string& part) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(part) != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+void emptyTheDisk(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "filler" || name.rfind("inode-", 0) == 0) fs::remove(entry.path());
+  }
+}
+
+struct FullDiskCase {
+  const char* name;
+  bool inodes;   // no inode left as well as no byte
+  bool save;     // a save was there before the disk filled up
+  bool doubled;  // the folder written with a leading "//"
+};
+
+TEST(SqliteSettingsStoreFullDisk, ReadsTheSaveCallsNothingDamagedAndWritesOnceThereIsRoom) {
+  const std::vector<FullDiskCase> cases = {
+      {"no byte left", false, true, false},
+      {"no byte left, the folder written with a leading //", false, true, true},
+      {"no inode left", true, true, false},
+      {"no inode left, the folder written with a leading //", true, true, true},
+      {"no byte left, a new store", false, false, false},
+      {"no inode left, a new store", true, false, true},
+  };
+  SqliteStoreOptions options;
+  options.retryInterval = std::chrono::milliseconds(0);
+  for (const FullDiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder mountPoint;
+    const fs::path disk = mountPoint.path();
+    bool unavailable = false;
+    const std::string found = testing::onASmallDisk(
+        disk.string(), 256, 64,
+        [&] {
+          Findings f;
+          Log::setQuiet(true);
+          const std::string real = (disk / kSettingsFileName).string();
+          const std::string path = c.doubled ? (fs::path("/") += real).string() : real;
+          if (c.save) {
+            SqliteSettingsStore store(real);
+            store.setInt("GameLevel", 4);
+            store.setLong("Money", 634);
+            store.save();
+          }
+          testing::fillDisk(disk.string(), c.inodes);
+          for (int start = 1; start <= 3; ++start) {
+            const std::string at = " (start " + std::to_string(start) + ")";
+            SqliteSettingsStore store(path, options);
+            f.check(store.getInt("GameLevel") == (c.save ? 4 : 0), "the level was not read" + at);
+            f.check(store.saveProblem() == "the disk is full",
+                    "the problem is '" + store.saveProblem() + "'" + at);
+            store.setLong("Money", 700 + start);
+            store.save();
+            f.check(store.getLong("Money") == 700 + start, "what was saved is not read" + at);
+          }
+          f.check(filesWith(disk, ".damaged-").empty(), "a sound save was set aside as damaged");
+          f.check(c.save || filesWith(disk, kSettingsFileName).empty(),
+                  "a new store left a file behind");
+          {
+            SqliteSettingsStore store(path, options);
+            store.setInt("GameLevel", 5);
+            store.save();
+            emptyTheDisk(disk);
+            store.retrySaving();
+            f.check(store.saveProblem().empty(), "saving does not work again once there is room");
+          }
+          SqliteSettingsStore reopened(real);
+          f.check(reopened.getInt("GameLevel") == 5, "what was saved once there was room is lost");
+          f.check(reopened.getLong("Money") == (c.save ? 634 : 0), "the money changed");
+          f.check(SqliteSettingsStore::fileIsSound(real), "the save is not sound");
+          return f.text;
+        },
+        unavailable);
+    if (unavailable) GTEST_SKIP() << found;
+    EXPECT_EQ(found, "");
+  }
+}
+
+TEST(SqliteSettingsStoreFullDisk, TheStoresOwnJournalNeverFillsTheLastRoomOfADisk) {
+  TempFolder mountPoint;
+  const fs::path disk = mountPoint.path();
+  bool unavailable = false;
+  const std::string found = testing::onASmallDisk(
+      disk.string(), 256, 64,
+      [&] {
+        Findings f;
+        Log::setQuiet(true);
+        const std::string path = (disk / kSettingsFileName).string();
+        SqliteSettingsStore store(path);
+        store.setInt("GameLevel", 4);
+        store.save();
+        testing::fillDisk(disk.string(), false);
+        fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - 48 * 1024);
+        // Each commit adds a page to the -wal file; the room left holds about ten.
+        for (int kill = 1; kill <= 300; ++kill) {
+          store.setInt("Kills", kill);
+          store.save();
+          if (!store.saveProblem().empty()) {
+            f.check(false, "commit " + std::to_string(kill) + ": " + store.saveProblem());
+            break;
+          }
+        }
+        SqliteSettingsStore reopened(path);
+        f.check(reopened.getInt("Kills") == 300, "the last commits are not in the file");
+        return f.text;
+      },
+      unavailable);
+  if (unavailable) GTEST_SKIP() << found;
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

@@ -374,8 +374,11 @@ TEST_F(SqliteSettingsStoreTest, TwoProcessesWriteTheSameFile) {
 }
 
 // A real store with enough rows to span many pages.
+// With no copies beside it: a damaged one then has nothing to be restored from.
 void writeRealStore(const std::string& path) {
-  SqliteSettingsStore store(path);
+  SqliteStoreOptions options;
+  options.keptCopies = 0;
+  SqliteSettingsStore store(path, options);
   store.setLong("coins", 123456);
   for (int i = 0; i < 400; ++i)
     store.setString("filler." + std::to_string(i), std::string(200, 'f'));
