@@ -164,6 +164,7 @@ void addGameOptions(CLI::App& app, Options& o) {
   autoplay->type_name("[=PLAYER]");
   autoplay->expected(0, 1);
   autoplay->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--keys-only", o.keysOnly, "autoplay: play with keys alone (focus, Enter, arrows)");
   addOption(app, "--battles", "N", "autoplay: battles to play (default 3)",
             wholeNumber<int64_t>("--battles", 1, 1000000, [&o](int64_t v) { o.battles = v; }));
   addOption(app, "--seed", "S", "autoplay: seed of the random source, for repeatable runs",
@@ -287,6 +288,7 @@ void configure(CLI::App& app, Options& o) {
 std::string crossCheck(const Options& o) {
   if (o.screenshot && o.frames == 0) return "--screenshot needs --frames N to know which frame";
   if (o.battleLog && !o.autoplay) return "--battle-log needs --autoplay, whose battles it logs";
+  if (o.keysOnly && !o.autoplay) return "--keys-only needs --autoplay, whose player it sets";
   if (o.simulate && o.simulation.csvPath.empty()) return "--simulate needs --csv FILE";
   if (!o.simulate && o.simulationOptionSeen) return "the simulator's options need --simulate";
   return "";

@@ -20,6 +20,7 @@ struct Options {
   bool autoplay = false;
   /// Who the built-in player plays as (--autoplay=PROFILE).
   const PlayerProfile* player = &PlayerProfile::EXPERT;
+  bool keysOnly = false;  // autoplay: the built-in player uses keys alone
   bool verbose = false;
   bool stats = false;  // print frame times, drawing share, peak memory and renderer at exit
   int64_t frames = 0;  // 0: until the window closes (or the autoplay ends)

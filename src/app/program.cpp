@@ -207,6 +207,7 @@ struct Session {
       autoplayer = scene.createObject("Autoplayer")->addComponent<Autoplayer>();
       autoplayer->battles = o.battles > 0 ? o.battles : 3;
       autoplayer->profile = o.player;
+      autoplayer->keysOnly = o.keysOnly;
     }
     // Emptied last, once everything that can refuse the run has been opened.
     if (o.battleLog) {

@@ -15,6 +15,7 @@
 #include "flow/game_controller.h"
 #include "flow/gameover_controller.h"
 #include "flow/pause_controller.h"
+#include "flow/quit_controller.h"
 #include "flow/rate_us_controller.h"
 #include "flow/revive_controller.h"
 #include "flow/settings_controller.h"
@@ -119,7 +120,12 @@ void Autoplayer::start() {
 
 void Autoplayer::update() {
   if (finished_) return;
-  if (handleOverlays()) return;
+  if (settling_ > 0) {
+    --settling_;
+    return;
+  }
+  if (afterPress_) std::exchange(afterPress_, nullptr)();
+  if (keysOnly ? handleOverlaysByKeys() : handleOverlays()) return;
   if (Data::isGame)
     inBattle();
   else
@@ -172,15 +178,23 @@ bool Autoplayer::handleOverlays() {
 
 // Takes the collect that pays most and closes the battle's record.
 void Autoplayer::collect(GameObject& overlay, bool won) {
-  const int64_t before = Data::money;
-  const int64_t paid = ProgressBar::levelMoney;  // already in the balance
+  beginCollect(won);
   if (platform::Button* b = bestCollect(overlay))
     b->onClick();
   else if (auto* g = overlay.getComponent<GameoverController>())
     g->onCollect();
+  endCollect();
+}
+
+void Autoplayer::beginCollect(bool won) {
+  moneyBeforeCollect_ = Data::money;
   ++(won ? summary_.battlesWon : summary_.battlesLost);
   battle_.won = won;
-  battle_.reward = addSaturated(paid, subtractSaturated(Data::money, before));
+}
+
+void Autoplayer::endCollect() {
+  const int64_t paid = ProgressBar::levelMoney;  // already in the balance
+  battle_.reward = addSaturated(paid, subtractSaturated(Data::money, moneyBeforeCollect_));
   battle_.money = Data::money;
   const DamageTally::Totals& now = DamageTally::totals();
   for (size_t i = 0; i < now.size(); ++i) {
@@ -195,6 +209,7 @@ void Autoplayer::collect(GameObject& overlay, bool won) {
 
 void Autoplayer::inHub() {
   releasePointer();
+  steer({});
   // Wait for the transitions and the input to come up, as a player would.
   GameObject* es = scene().findWithTag("eventSystem");
   auto* dispatcher = es ? es->getComponent<platform::EventSystem>() : nullptr;
@@ -203,7 +218,7 @@ void Autoplayer::inHub() {
   if (GameController::state != GameState::Off) return;
   idle_ += platform::Time::unscaledDeltaTime();
   if (idle_ < kHubPause) return;
-  idle_ = 0.0f;
+  if (!keysOnly) idle_ = 0.0f;  // the keys' player pauses once per action, not per step
   if (summary_.battlesWon + summary_.battlesLost >= battles) {
     finish();
     return;
@@ -221,6 +236,14 @@ bool Autoplayer::buyUpgrade() {
                    ? UpgradeAdvisor::cheapest(cards, Data::money)
                    : UpgradeAdvisor(orbShare()).pick(cards, Data::money);
   if (!best) return false;
+  if (keysOnly) {
+    const int64_t price = best->price;
+    if (!pressByKeys(best->getComponent<platform::Button>())) return true;
+    summary_.moneySpent += price;
+    ++summary_.upgradesBought;
+    idle_ = 0.0f;
+    return true;
+  }
   summary_.moneySpent += best->price;
   ++summary_.upgradesBought;
   best->onPurchase();
@@ -233,6 +256,11 @@ double Autoplayer::orbShare() const {
 }
 
 void Autoplayer::startBattle() {
+  if (keysOnly) {
+    GameObject* play = App::I->mainCanvas ? App::I->mainCanvas->find("Play") : nullptr;
+    if (!pressByKeys(play ? play->getComponent<platform::Button>() : nullptr)) return;
+    idle_ = 0.0f;
+  }
   battleOn_ = true;
   battle_ = BattleRecord{};
   battle_.level = Data::gameLevel;
@@ -241,15 +269,101 @@ void Autoplayer::startBattle() {
   battle_.earningsLevel = levelOf("Earnings");
   damageAtStart_ = DamageTally::totals();
   battleBegan_ = scene().time().realtime;
-  App::I->onPlayClick();
+  if (!keysOnly) App::I->onPlayClick();
+}
+
+// One step a frame, as keys repeat: Tab until the control has the focus, then Enter.
+bool Autoplayer::pressByKeys(platform::Button* control) {
+  GameObject* es = scene().findWithTag("eventSystem");
+  auto* dispatcher = es ? es->getComponent<platform::EventSystem>() : nullptr;
+  if (!control || !dispatcher) return false;
+  platform::Input& input = scene().input();
+  if (dispatcher->focused() == control) {
+    input.act(platform::InputAction::PressFocused);
+    settling_ = 2;
+    return true;
+  }
+  input.act(platform::InputAction::FocusNext);
+  return false;
+}
+
+bool Autoplayer::handleOverlaysByKeys() {
+  platform::Scene& s = scene();
+  auto pressIn = [&](GameObject& overlay, const char* name) {
+    GameObject* o = overlay.find(name);
+    auto* b = o && o->activeInHierarchy() ? o->getComponent<platform::Button>() : nullptr;
+    return b ? pressByKeys(b) : false;
+  };
+  if (Tutorial::isTutorial) {
+    if (auto* t = s.findObjectOfType<Tutorial>(); t && t->action && t->action->activeSelf())
+      pressIn(t->gameObject(), "Next");
+    return true;
+  }
+  if (auto* r = s.findObjectOfType<ReviveController>()) {
+    steer({});
+    if (pressIn(r->gameObject(), "Revive")) ++summary_.revivesTaken;
+    return true;
+  }
+  if (auto* g = s.findObjectOfType<GameoverController>()) {
+    steer({});
+    if (pressByKeys(bestCollect(g->gameObject()))) {
+      beginCollect(g->winObject && g->winObject->activeSelf());
+      afterPress_ = [this] { endCollect(); };
+    }
+    return true;
+  }
+  if (s.findObjectOfType<PauseController>() || s.findObjectOfType<RateUsController>() ||
+      s.findObjectOfType<SettingsController>() || s.findObjectOfType<QuitController>()) {
+    steer({});
+    s.input().act(platform::InputAction::Back);
+    settling_ = 2;
+    return true;
+  }
+  if (auto* e = EarningsController::I.get(); e && e->gameObject().activeInHierarchy()) {
+    if (pressByKeys(bestCollect(e->gameObject())))
+      afterPress_ = [this, before = Data::money] {
+        summary_.moneyEarned =
+            addSaturated(summary_.moneyEarned, subtractSaturated(Data::money, before));
+      };
+    return true;
+  }
+  return false;
+}
+
+void Autoplayer::steer(platform::Vec2 v) {
+  if (v.x == keysHeld_.x && v.y == keysHeld_.y) return;
+  keysHeld_ = v;
+  scene().input().steer(v);
+}
+
+// The keys that point nearest the pilot's aim from where the orb is: one, or two for a
+// diagonal, in the eight ways a keyboard has.
+void Autoplayer::steerByKeys() {
+  const std::optional<platform::Vec2> at = pilot_ ? pilot_->aim(scene()) : std::nullopt;
+  const platform::Camera* cam = platform::Camera::main();
+  if (!at || !cam || !Orb::I) return steer({});
+  const platform::Vec2 orb = cam->worldToScreen(Orb::I->position());
+  const float dx = at->x - orb.x, dy = at->y - orb.y;
+  const float length = std::hypot(dx, dy);
+  if (length < 1.0f) return;  // there: keep the keys as they are
+  // A key counts when its way lies within 67.5 degrees of the aim's.
+  const float lean = 0.38268343f * length;  // sin 22.5 degrees
+  const float x = dx > lean ? 1.0f : dx < -lean ? -1.0f : 0.0f;
+  const float y = dy > lean ? 1.0f : dy < -lean ? -1.0f : 0.0f;
+  const float k = x != 0.0f && y != 0.0f ? 0.70710678f : 1.0f;
+  steer({x * k, y * k});
 }
 
 void Autoplayer::inBattle() {
   if (GameController::state == GameState::Pause || Vantor::isDestroying) {
     releasePointer();
+    steer({});
     return;
   }
-  steerOrb();
+  if (keysOnly)
+    steerByKeys();
+  else
+    steerOrb();
 }
 
 void Autoplayer::steerOrb() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "autoplay/battle_record.h"
 #include "autoplay/orb_pilot.h"
@@ -16,8 +17,9 @@
 namespace nimbrel {
 
 namespace platform {
+class Button;
 class GameObject;
-}
+}  // namespace platform
 
 /// What an autoplayed session did.
 struct AutoplaySummary {
@@ -45,11 +47,15 @@ struct AutoplaySummary {
 /// orb through the pointer (see OrbPilot), takes the revive and the larger collect, buys the
 /// upgrade its profile chooses (see UpgradeAdvisor), and stops the game after its battles. Its
 /// hand never moves the pointer faster than the profile allows, from one frame to the next.
+/// With keysOnly it does all of it as a player on a keyboard: the orb by held direction keys in
+/// eight ways, every control by moving the focus onto it and pressing it, through the input
+/// queue.
 class Autoplayer : public platform::Component {
  public:
   int64_t battles = 3;
   /// Who plays; set before the first frame.
   const PlayerProfile* profile = &PlayerProfile::EXPERT;
+  bool keysOnly = false;
   /// Called once per battle, after its money was collected.
   std::function<void(const BattleRecord&)> onBattle;
   const AutoplaySummary& summary() const { return summary_; }
@@ -63,6 +69,15 @@ class Autoplayer : public platform::Component {
   void inBattle();
   bool handleOverlays();
   void collect(platform::GameObject& overlay, bool won);
+  void beginCollect(bool won);
+  void endCollect();
+  bool handleOverlaysByKeys();
+  /// Moves the focus one step toward the control, or presses it once focused; true on the
+  /// press.
+  bool pressByKeys(platform::Button* control);
+  void steerByKeys();
+  /// Holds the direction keys for that steering (zero: none).
+  void steer(platform::Vec2 v);
   void startBattle();
   bool buyUpgrade();
   double orbShare() const;
@@ -81,6 +96,13 @@ class Autoplayer : public platform::Component {
   std::chrono::steady_clock::time_point began_;
   float idle_ = 0.0f;
   int32_t framesOnOrbit_ = 0;
+  int64_t moneyBeforeCollect_ = 0;
+  platform::Vec2 keysHeld_;
+  /// What to count once the control pressed by keys has acted, a frame later.
+  std::function<void()> afterPress_;
+  /// Frames to wait for a press or Back to take effect: the dispatcher acts on it in the next
+  /// frame and what it closes goes at that frame's end.
+  int32_t settling_ = 0;
   bool pressed_ = false;
   bool finished_ = false;
   bool battleOn_ = false;

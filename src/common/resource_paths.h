@@ -43,6 +43,7 @@ inline constexpr const char* SETTINGS = "Prefabs/Canvases/Settings";
 inline constexpr const char* RATE_US = "Prefabs/Canvases/RateUs";
 inline constexpr const char* TUTORIAL = "Prefabs/Canvases/Tutorial";
 inline constexpr const char* ENERGY = "Prefabs/Canvases/Energy";
+inline constexpr const char* QUIT = "Prefabs/Canvases/Quit";
 
 // Sprite sets.
 inline constexpr const char* HERO_SKINS = "Sprites/Hero/heroSkins";

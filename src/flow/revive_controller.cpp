@@ -24,6 +24,13 @@ void ReviveController::onRevive() {
   stopAllRoutines();
 }
 
+void ReviveController::onDecline() {
+  AudioController::play(SoundType::Click);
+  if (GameController::I) GameController::I->gameover(false);
+  gameObject().destroy();
+  stopAllRoutines();
+}
+
 // Runs frame by frame on real time: the battle under the overlay stands still.
 platform::Routine ReviveController::countdown() {
   float time = 3.0f;

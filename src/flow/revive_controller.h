@@ -17,6 +17,8 @@ class ReviveController : public platform::Component {
   static constexpr float REPLACED_HOLD_SECONDS = 0.5f;
 
   void onRevive();
+  /// Lets the offer go at once, as its running out does.
+  void onDecline();
   void awake() override;
 
  private:

@@ -22,6 +22,10 @@ bool vibrationOn() {
 }  // namespace
 
 void SettingsController::start() {
+  showStates();
+}
+
+void SettingsController::showStates() {
   show(images[0], musicIcons, AudioController::musicState());
   show(images[1], soundIcons, AudioController::soundState());
   if (vibrateOption && vibrateOption->activeSelf()) show(images[2], vibrateIcons, vibrationOn());

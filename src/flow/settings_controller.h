@@ -39,6 +39,8 @@ class SettingsController : public platform::Component {
   /// The mail link onContactUs opens.
   static std::string mailLink(const std::string& address = supportEmail);
 
+  /// Shows the switches as they stand; a key may switch the sound while the overlay is open.
+  void showStates();
   void start() override;
   void update() override;
 

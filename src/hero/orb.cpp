@@ -14,6 +14,7 @@
 #include "hero/rotator.h"
 #include "hero/vantor.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/services.h"
 #include "platform/scene/time.h"
 
@@ -69,6 +70,18 @@ void Orb::update() {
     isFollowing = false;
     if (!self.parent()) backToOrbit(false);
   }
+  // Held keys or a stick free the orb as a held finger does; letting go sends it home.
+  if (input.steered()) {
+    if (self.parent()) self.setParent(nullptr, true);
+    steered_ = true;
+    isFollowing = true;
+    followSteering(input.steering());
+    return;
+  }
+  if (steered_) {
+    steered_ = false;
+    isFollowing = false;
+  }
   if (isFollowing || ClickableArea::isClicked) return;
   if (!self.parent()) backToOrbit(false);
 }
@@ -81,6 +94,21 @@ void Orb::followTouch() {
   const Vec3 world = cam->screenToWorld({screen.x, screen.y, DIST_FROM_CAMERA});
   const float fraction = 1.0f - std::exp(-SPEED * platform::Time::deltaTime());
   setPosition(Vec3::lerp(position(), world, fraction));
+}
+
+void Orb::followSteering(platform::Vec2 steering) {
+  const float step = KEY_SPEED * platform::Time::deltaTime();
+  Vec3 p = position();
+  p.x += steering.x * step;
+  p.y += steering.y * step;
+  if (const platform::Camera* cam = platform::Camera::main()) {
+    const Vec3 low = cam->screenToWorld({0.0f, 0.0f, DIST_FROM_CAMERA});
+    const Vec3 high = cam->screenToWorld(
+        {float(platform::Screen::width()), float(platform::Screen::height()), DIST_FROM_CAMERA});
+    p.x = std::clamp(p.x, std::min(low.x, high.x), std::max(low.x, high.x));
+    p.y = std::clamp(p.y, std::min(low.y, high.y), std::max(low.y, high.y));
+  }
+  setPosition(p);
 }
 
 void Orb::backToOrbit(bool isMinRadius) {

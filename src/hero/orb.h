@@ -19,6 +19,11 @@ class Orb : public platform::Component {
  public:
   static constexpr int32_t MAX_SKIN_LVL = 100;
   static constexpr float SPEED = 50.0f;
+  /// World units per second under keys or a stick pushed all the way: the field's width in
+  /// about half a second, its height in under a second. A finger is there at once, but a
+  /// player on keys must also be able to stop on a target: this crosses to any enemy before
+  /// its bullet reaches the ship, and still stops within an enemy's width at a key's release.
+  static constexpr float KEY_SPEED = 12.0f;
   static constexpr float MIN_ORBIT_RADIUS = 1.0f;
   static constexpr float MAX_ORBIT_RADIUS = 4.0f;
   static constexpr float DIST_FROM_CAMERA = 9.5f;
@@ -43,6 +48,9 @@ class Orb : public platform::Component {
   void upgrade();
   /// One smoothing step toward the world point under the finger.
   void followTouch();
+  /// One step of the held steering of keys or a stick (screen axes, length up to 1), kept on
+  /// the screen.
+  void followSteering(platform::Vec2 steering);
   /// A local position on the orbit in the quarter where the orb is now.
   platform::Vec3 getRandomPositionOnCircleEdge(bool isMinRadius);
   /// Shows the gradient of a level on the colour effect.
@@ -56,6 +64,7 @@ class Orb : public platform::Component {
 
  private:
   void setOrbitSpeed(float speed);
+  bool steered_ = false;
 };
 
 }  // namespace nimbrel

@@ -78,6 +78,7 @@ void buildBattle(platform::Scene& scene, SceneRoots& roots) {
                        a.pause, Color{1, 1, 1, 1}, "", 0.0f, [] {
                          if (GameController::I) GameController::I->onPause();
                        });
+  pause->back = true;  // Escape and a pad's B pause the battle
   auto* boost = button(footer, "Boost", Place::at({1.0f, 0.5f}, -30.0f, 0.0f, 130.0f, 130.0f),
                        a.boost, Color{1, 1, 1, 1}, "", 0.0f, [] {
                          if (GameController::I) GameController::I->OnBoostClick();

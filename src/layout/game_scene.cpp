@@ -5,6 +5,7 @@
 #include "economy/save_checks.h"
 #include "flow/app.h"
 #include "flow/game_controller.h"
+#include "flow/input_bindings.h"
 #include "flow/main_controller.h"
 #include "hero/rotator.h"
 #include "layout/layout_parts.h"
@@ -42,6 +43,7 @@ GameObject* root(platform::Scene& scene, SceneRoots& roots) {
   gc->orbRotator = roots.orbRotator;
   gc->coinIcon = roots.coinIcon;
   gc->setEnabled(false);
+  r->addComponent<InputBindings>()->play = roots.play;
   r->setActive(true);
   return r;
 }

@@ -20,6 +20,7 @@ struct SceneRoots {
   platform::GameObject* hero = nullptr;
   platform::GameObject* orb = nullptr;
   platform::GameObject* playArea = nullptr;
+  platform::Button* play = nullptr;
   // What the battle controller is wired to.
   std::vector<platform::GameObject*> footer;
   platform::UIImage* boostIcon = nullptr;

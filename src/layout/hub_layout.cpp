@@ -244,6 +244,8 @@ void buildHub(platform::Scene& scene, SceneRoots& roots) {
         art().energyIcon);
   label(&play->gameObject(), "CostValue", Place::at({1.0f, 0.5f}, -40.0f, 0.0f, 60.0f, 70.0f),
         std::to_string(Energy::BATTLE_COST), 50.0f, Color::rgba8(60, 30, 0));
+  play->focusFirst = true;
+  roots.play = play;
   roots.mainCanvas = hub;
 
   GameObject* cardCanvas = canvas(scene, "CardCanvas", kCardOrder);

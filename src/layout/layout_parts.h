@@ -19,6 +19,7 @@ enum Order : int {
   kEarningsOrder = 30,
   kSettingsOrder = 40,
   kRateUsOrder = 45,
+  kQuitOrder = 50,
   kBlockerOrder = 100,
 };
 

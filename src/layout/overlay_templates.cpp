@@ -9,6 +9,7 @@
 #include "flow/earnings_controller.h"
 #include "flow/gameover_controller.h"
 #include "flow/pause_controller.h"
+#include "flow/quit_controller.h"
 #include "flow/rate_us_controller.h"
 #include "flow/revive_controller.h"
 #include "flow/settings_controller.h"
@@ -78,11 +79,13 @@ GameObject* pauseOverlay(Scene& scene, const Template&) {
   GameObject* panel = dialog(root, 760.0f, 720.0f, "PAUSED");
   Ref<PauseController> self(pc);
   button(panel, "Resume", Place::centre(0.0f, 90.0f, 520.0f, 140.0f), PanelKind::Green, kWhite,
-         "RESUME", 60.0f, [self] {
+         "RESUME", 60.0f,
+         [self] {
            if (!self) return;
            self->CallResume();
            self->CallDestroy();
-         });
+         })
+      ->back = true;
   button(panel, "Settings", Place::centre(0.0f, -80.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
          "SETTINGS", 52.0f, call(pc, &PauseController::onSettings));
   button(panel, "Hub", Place::centre(0.0f, -240.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
@@ -137,7 +140,8 @@ GameObject* gameoverOverlay(Scene& scene, const Template&) {
                           80.0f, kGold, UIText::Align::Left);
   centreRow(panel, "Coin", gc->rewardField.get());
   button(panel, "Collect", Place::centre(0.0f, -190.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
-         "COLLECT", 56.0f, call(gc, &GameoverController::onCollect));
+         "COLLECT", 56.0f, call(gc, &GameoverController::onCollect))
+      ->back = true;
   Ref<GameoverController> self(gc);
   button(panel, "CollectX3", Place::centre(0.0f, -340.0f, 520.0f, 130.0f), PanelKind::Gold, kWhite,
          "COLLECT x3", 56.0f, [self] {
@@ -159,7 +163,8 @@ GameObject* earningsOverlay(Scene& scene, const Template&) {
                             80.0f, kGold, UIText::Align::Left);
   centreRow(panel, "Coin", ec->earningsField.get());
   button(panel, "Collect", Place::centre(0.0f, -110.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
-         "COLLECT", 56.0f, call(ec, &EarningsController::onCollect));
+         "COLLECT", 56.0f, call(ec, &EarningsController::onCollect))
+      ->back = true;
   Ref<EarningsController> self(ec);
   button(panel, "CollectX2", Place::centre(0.0f, -255.0f, 520.0f, 130.0f), PanelKind::Gold, kWhite,
          "COLLECT x2", 56.0f, [self] {
@@ -184,7 +189,8 @@ GameObject* settingsOverlay(Scene& scene, const Template&) {
   label(panel, "Title", Place::at({0.5f, 1.0f}, 0.0f, -40.0f, 700.0f, 100.0f), "SETTINGS", 74.0f,
         kGold);
   button(panel, "Close", Place::at({1.0f, 1.0f}, -20.0f, -20.0f, 100.0f, 100.0f), a.close, kWhite,
-         "", 0.0f, call(sc, &SettingsController::onClose));
+         "", 0.0f, call(sc, &SettingsController::onClose))
+      ->back = true;
   sc->musicIcons = a.musicIcons;
   sc->soundIcons = a.soundIcons;
   sc->vibrateIcons = a.vibrateIcons;
@@ -236,7 +242,8 @@ GameObject* rateUsOverlay(Scene& scene, const Template&) {
   button(panel, "Rate", Place::centre(0.0f, -125.0f, 500.0f, 130.0f), PanelKind::Gold, kWhite,
          "RATE", 60.0f, call(rc, &RateUsController::onRateClick));
   button(panel, "Later", Place::centre(0.0f, -270.0f, 500.0f, 110.0f), PanelKind::Blue, kWhite,
-         "LATER", 48.0f, call(rc, &RateUsController::onClose));
+         "LATER", 48.0f, call(rc, &RateUsController::onClose))
+      ->back = true;
   return root;
 }
 
@@ -280,6 +287,22 @@ GameObject* tutorialOverlay(Scene& scene, const Template&) {
   return root;
 }
 
+// Asked before the game closes from the hub; staying is the first choice and the back one.
+GameObject* quitOverlay(Scene& scene, const Template&) {
+  GameObject* root = canvas(scene, "Quit", kQuitOrder, true);
+  GameObject* panel = dialog(root, 760.0f, 640.0f, "QUIT?");
+  auto* qc = root->addComponent<QuitController>();
+  label(panel, "Note", Place::centre(0.0f, 110.0f, 680.0f, 80.0f), "Everything is saved.", 44.0f,
+        kPale);
+  auto* stay = button(panel, "Stay", Place::centre(0.0f, -40.0f, 520.0f, 140.0f), PanelKind::Green,
+                      kWhite, "KEEP PLAYING", 56.0f, call(qc, &QuitController::onStay));
+  stay->back = true;
+  stay->focusFirst = true;
+  button(panel, "Quit", Place::centre(0.0f, -220.0f, 520.0f, 130.0f), PanelKind::Blue, kWhite,
+         "QUIT", 52.0f, call(qc, &QuitController::onQuit));
+  return root;
+}
+
 // The energy paid for a battle rises from the play control and fades.
 GameObject* energyEffect(Scene& scene, const Template&) {
   GameObject* root = canvas(scene, "Energy", kEnergyEffectOrder, true);
@@ -307,6 +330,7 @@ void registerOverlayTemplates(Scene& scene) {
   r.addTemplate(resource_paths::RATE_US, rateUsOverlay);
   r.addTemplate(resource_paths::TUTORIAL, tutorialOverlay);
   r.addTemplate(resource_paths::ENERGY, energyEffect);
+  r.addTemplate(resource_paths::QUIT, quitOverlay);
 }
 
 }  // namespace nimbrel::layout

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "economy/data.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 #include "support/game_world.h"
 
 namespace nimbrel {
@@ -20,11 +22,24 @@ struct Session {
   std::vector<BattleRecord> battles;
   int64_t money = 0;
   bool finished = false;
+  int pointerPresses = 0;
+  int keyActions = 0;
+};
+
+// Counts what reached the input queue: pointer presses and key or pad actions.
+class InputCount : public platform::Component {
+ public:
+  void update() override {
+    const platform::Input& in = scene().input();
+    if (in.pointerDown()) ++session->pointerPresses;
+    session->keyActions += int(in.actions().size());
+  }
+  Session* session = nullptr;
 };
 
 // The built-in player on the real scene until it has played its battles. A start level above
 // 1 restarts the fresh save at that level with its first-launch cards: a stranded player.
-Session autoplay(uint64_t seed, int64_t battles, int32_t startLevel = 1) {
+Session autoplay(uint64_t seed, int64_t battles, int32_t startLevel = 1, bool keysOnly = false) {
   GameWorld w(seed);
   if (startLevel > 1) {
     w.store.setInt("GameLevel", startLevel);
@@ -34,6 +49,8 @@ Session autoplay(uint64_t seed, int64_t battles, int32_t startLevel = 1) {
   Session s;
   auto* player = w.scene().createObject("Autoplayer")->addComponent<Autoplayer>();
   player->battles = battles;
+  player->keysOnly = keysOnly;
+  w.scene().createObject("InputCount")->addComponent<InputCount>()->session = &s;
   player->onBattle = [&s](const BattleRecord& r) { s.battles.push_back(r); };
   // Two battles' worth of energy refill in 240 s; a battle itself takes well under a minute.
   s.finished = w.until([&] { return player->finished(); }, 300.0f * float(battles));
@@ -96,8 +113,27 @@ TEST(Autoplayer, HundredBattlesFromAFreshSaveReachLevelFiftyWithTheOrbDoingMostO
   EXPECT_GT(double(s.summary.orbDamage()) / double(total), 0.8);
 }
 
-TEST(Autoplayer, EachBattlesRecordAddsUpToTheSummary) {
-  const Session s = autoplay(3, 8, 40);
+// Twenty battles from a fresh save, each way: the keys alone win as many as the pointer, the
+// keys' player never touches the pointer, and the orb it steers deals a real share.
+TEST(Autoplayer, WithKeysAloneItWinsAsOftenAsWithThePointer) {
+  for (uint64_t seed : {1u, 2u}) {
+    const Session pointer = autoplay(seed, 20);
+    const Session keys = autoplay(seed, 20, 1, true);
+    ASSERT_TRUE(pointer.finished);
+    ASSERT_TRUE(keys.finished) << "seed " << seed;
+    EXPECT_GE(keys.summary.battlesWon, pointer.summary.battlesWon) << "seed " << seed;
+    EXPECT_GT(keys.summary.upgradesBought, 0) << "cards bought by focus and Enter";
+    EXPECT_EQ(keys.pointerPresses, 0);
+    EXPECT_GT(keys.keyActions, 100);
+    EXPECT_EQ(pointer.keyActions, 0);
+    EXPECT_GT(double(keys.summary.orbDamage()) / double(keys.summary.totalDamage()), 0.4);
+  }
+}
+
+class AutoplayerRecords : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AutoplayerRecords, EachBattlesRecordAddsUpToTheSummary) {
+  const Session s = autoplay(3, 8, 40, GetParam());
   ASSERT_TRUE(s.finished);
   ASSERT_EQ(int64_t(s.battles.size()), 8);
   DamageTally::Totals damage{};
@@ -117,6 +153,9 @@ TEST(Autoplayer, EachBattlesRecordAddsUpToTheSummary) {
   EXPECT_EQ(damage, s.summary.damage);
   EXPECT_EQ(s.battles.back().money, s.money);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, AutoplayerRecords, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Keys" : "Pointer"; });
 
 }  // namespace
 }  // namespace nimbrel

@@ -107,6 +107,13 @@ inline const std::vector<FlowScreen>& flowScreens() {
          w.seconds(3.6f);
        },
        "Tutorial"},
+      {"quit",
+       [](GameWorld& w) {
+         w.waitForInput();
+         w.scene().input().act(platform::InputAction::Back);
+         w.seconds(0.5f);
+       },
+       "Quit"},
   };
   return screens;
 }

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "economy/card.h"
+#include "economy/data.h"
 #include "flow/flow_screens.h"
 #include "platform/backend/backend.h"
 #include "platform/render/renderer.h"
@@ -107,6 +109,41 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name();
 }
 
+// The looks a control takes under the keys' focus and the pointer, on the hub.
+const std::vector<FlowScreen>& lookScreens() {
+  static const std::vector<FlowScreen> screens = {
+      {"hub-focus",
+       [](GameWorld& w) {
+         w.waitForInput();
+         Data::money = 1000000;
+         Card::refreshAll();
+         auto* events = w.scene().findObjectOfType<platform::EventSystem>();
+         for (int i = 0; i < 10; ++i) {
+           platform::Button* f = events->focused();
+           if (f && f->gameObject().name() == "OrbCard") break;
+           w.scene().input().act(platform::InputAction::FocusNext);
+           w.frames(1);
+         }
+         w.seconds(0.5f);
+       }},
+      {"hub-hover",
+       [](GameWorld& w) {
+         w.waitForInput();
+         w.scene().input().setPointerHovers(true);
+         w.scene().input().move(w.screenPointOf(w.roots.play->gameObject()));
+         w.seconds(0.5f);
+       }},
+      {"hub-pressed",
+       [](GameWorld& w) {
+         w.waitForInput();
+         w.scene().input().setPointerHovers(true);
+         w.scene().input().press(w.screenPointOf(w.roots.play->gameObject()));
+         w.seconds(0.5f);
+       }},
+  };
+  return screens;
+}
+
 std::vector<Case> allCases() {
   std::vector<Case> out;
   for (const FlowScreen& s : testing::flowScreens())
@@ -115,6 +152,8 @@ std::vector<Case> allCases() {
   const FlowScreen crowd{"battle-crowd", testing::crowdedBattle};
   for (WindowSize size : {WindowSize{540, 960}, WindowSize{1920, 1080}})
     out.push_back({crowd, size});
+  for (const FlowScreen& s : lookScreens())
+    for (WindowSize size : {WindowSize{540, 960}, WindowSize{1920, 1080}}) out.push_back({s, size});
   return out;
 }
 

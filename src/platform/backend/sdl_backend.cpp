@@ -6,9 +6,11 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +44,118 @@ void EventTranslator::release(Scene& scene, Vec2 p) {
   scene.input().release(p);
 }
 
+void EventTranslator::hold(unsigned& held, unsigned bit, bool down) {
+  held = down ? held | bit : held & ~bit;
+}
+
+// Keys and the D-pad steer in eight directions at full tilt; the stick steers as far as it is
+// pushed. Whichever is held wins over the stick.
+void EventTranslator::steer(Scene& scene) {
+  unsigned held = keysHeld_ | dpadHeld_;
+  Vec2 v = stick_;
+  if (held) {
+    v = {float(bool(held & kRight)) - float(bool(held & kLeft)),
+         float(bool(held & kUp)) - float(bool(held & kDown))};
+    if (v.x != 0.0f && v.y != 0.0f) v = {v.x * 0.70710678f, v.y * 0.70710678f};
+  }
+  if (v.x == steering_.x && v.y == steering_.y) return;
+  steering_ = v;
+  scene.input().steer(v);
+}
+
+void EventTranslator::key(Scene& scene, const WindowEvent& e, bool down) {
+  using A = InputAction;
+  Input& in = scene.input();
+  struct Way {
+    unsigned bit;
+    A focus;
+  };
+  std::optional<Way> way;
+  switch (e.key) {
+    case Key::Left:
+    case Key::A:
+      way = Way{kLeft, A::FocusLeft};
+      break;
+    case Key::Right:
+    case Key::D:
+      way = Way{kRight, A::FocusRight};
+      break;
+    case Key::Up:
+    case Key::W:
+      way = Way{kUp, A::FocusUp};
+      break;
+    case Key::Down:
+    case Key::S:
+      way = Way{kDown, A::FocusDown};
+      break;
+    default:
+      break;
+  }
+  if (way) {
+    if (!e.repeat) {
+      hold(keysHeld_, way->bit, down);
+      steer(scene);
+    }
+    if (down) in.act(way->focus);  // a held key goes on moving the focus
+    return;
+  }
+  if (!down) return;
+  if (e.key == Key::Tab) return in.act(e.shift ? A::FocusPrevious : A::FocusNext);
+  if (e.repeat) return;  // the rest act once per press
+  switch (e.key) {
+    case Key::Enter:
+      if (e.alt) {
+        if (toggleFullscreen) toggleFullscreen();
+        return;
+      }
+      return in.act(A::PressFocused);
+    case Key::Space:
+      return in.act(A::PressFocused);
+    case Key::Escape:
+      return in.act(A::Back);
+    case Key::P:
+      return in.act(A::Pause);
+    case Key::M:
+      return in.act(A::ToggleSound);
+    case Key::F11:
+      if (toggleFullscreen) toggleFullscreen();
+      return;
+    default:
+      return;
+  }
+}
+
+void EventTranslator::pad(Scene& scene, const WindowEvent& e, bool down) {
+  using A = InputAction;
+  Input& in = scene.input();
+  auto dpad = [&](unsigned bit, A focus) {
+    hold(dpadHeld_, bit, down);
+    steer(scene);
+    if (down) in.act(focus);
+  };
+  switch (e.pad) {
+    case PadButton::A:
+      if (down) in.act(A::PressFocused);
+      return;
+    case PadButton::B:
+      if (down) in.act(A::Back);
+      return;
+    case PadButton::Start:
+      if (down) in.act(A::Pause);
+      return;
+    case PadButton::DpadUp:
+      return dpad(kUp, A::FocusUp);
+    case PadButton::DpadDown:
+      return dpad(kDown, A::FocusDown);
+    case PadButton::DpadLeft:
+      return dpad(kLeft, A::FocusLeft);
+    case PadButton::DpadRight:
+      return dpad(kRight, A::FocusRight);
+    case PadButton::Other:
+      return;
+  }
+}
+
 void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
   using K = WindowEvent::Kind;
   float w = float(scene.screenWidth());
@@ -52,15 +166,20 @@ void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
   bool mine = source_ == Source::Finger && e.finger == finger_;
   switch (e.kind) {
     case K::MouseDown:
-      if (!e.fromTouch) press(scene, mouse, Source::Mouse, 0);
+      if (e.fromTouch) break;
+      scene.input().setPointerHovers(true);
+      press(scene, mouse, Source::Mouse, 0);
       break;
     case K::MouseMove:
-      if (!e.fromTouch && source_ != Source::Finger) scene.input().move(mouse);
+      if (e.fromTouch || source_ == Source::Finger) break;
+      scene.input().setPointerHovers(true);
+      scene.input().move(mouse);
       break;
     case K::MouseUp:
       if (!e.fromTouch && source_ == Source::Mouse) release(scene, mouse);
       break;
     case K::FingerDown:
+      scene.input().setPointerHovers(false);
       press(scene, touch, Source::Finger, e.finger);
       break;
     case K::FingerMove:
@@ -76,6 +195,9 @@ void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
         source_ = Source::None;
         scene.input().release();
       }
+      // Keys let go while the window is away send no release to it.
+      keysHeld_ = 0;
+      steer(scene);
       focus_.report(scene, false);
       break;
     case K::FocusGained:
@@ -85,6 +207,36 @@ void EventTranslator::apply(Scene& scene, const WindowEvent& e) {
     case K::Quit:
       quit_ = true;
       focus_.report(scene, false);
+      break;
+    case K::KeyDown:
+    case K::KeyUp:
+      key(scene, e, e.kind == K::KeyDown);
+      break;
+    case K::PadDown:
+    case K::PadUp:
+      pad(scene, e, e.kind == K::PadDown);
+      break;
+    case K::PadStick: {
+      // Inside the dead zone the stick rests; beyond it the travel counts from the zone's edge.
+      float length = std::hypot(e.x, e.y);
+      Vec2 v;
+      if (length > kStickDeadZone) {
+        float k = std::min(1.0f, (length - kStickDeadZone) / (1.0f - kStickDeadZone)) / length;
+        v = {e.x * k, -e.y * k};
+      }
+      if (length <= kStickDeadZone && e.finger != stickPad_) break;  // another pad at rest
+      stickPad_ = e.finger;
+      stick_ = v;
+      steer(scene);
+      break;
+    }
+    case K::PadRemoved:
+      if (e.finger == stickPad_) {
+        stick_ = {};
+        stickPad_ = -1;
+      }
+      dpadHeld_ = 0;
+      steer(scene);
       break;
   }
 }
@@ -130,6 +282,71 @@ RendererChoice chooseRenderer(const std::string& asked, const GlSigns& gl) {
 // SdlBackend
 
 namespace {
+
+// Steering goes by the key's place (WASD sits under the left hand on any layout); the rest by
+// the letter it types.
+Key keyOf(const SDL_Keysym& k) {
+  switch (k.scancode) {
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_W:
+      return Key::W;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    default:
+      break;
+  }
+  switch (k.sym) {
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_p:
+      return Key::P;
+    case SDLK_m:
+      return Key::M;
+    case SDLK_F11:
+      return Key::F11;
+    default:
+      return Key::Other;
+  }
+}
+
+PadButton padOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
+    default:
+      return PadButton::Other;
+  }
+}
 
 // The OpenGL driver's name for itself, from the context the renderer has made current.
 std::string glRendererName() {
@@ -193,6 +410,22 @@ std::optional<WindowEvent> translate(const SDL_Event& e) {
     case SDL_QUIT:
       out.kind = K::Quit;
       return out;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+      out.key = keyOf(e.key.keysym);
+      if (out.key == Key::Other) return std::nullopt;
+      out.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      out.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      out.repeat = e.key.repeat != 0;
+      return out;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      out.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? K::PadDown : K::PadUp;
+      out.pad = padOf(e.cbutton.button);
+      out.finger = e.cbutton.which;
+      if (out.pad == PadButton::Other) return std::nullopt;
+      return out;
     default:
       return std::nullopt;
   }
@@ -228,6 +461,10 @@ struct SdlBackend::Impl {
   std::unique_ptr<Renderer> renderer;
   FrameLoop loop;
   EventTranslator events{loop.focus()};
+  std::map<SDL_JoystickID, SDL_GameController*> pads;
+  std::map<SDL_JoystickID, Vec2> sticks;
+  bool padsUp = false;
+  bool pointerMoved = false;
   RendererChoice choice;
   int logicalH = 0;
   WindowState windowed;
@@ -240,6 +477,10 @@ struct SdlBackend::Impl {
   void close() {
     keepWindowState();
     unwatchPage();
+    // The subsystem stays up: the rumble may hold a controller of its own.
+    for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+    pads.clear();
+    sticks.clear();
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     sdl = nullptr;
@@ -455,11 +696,109 @@ struct SdlBackend::Impl {
     scene.setScreenSize(kLogicalWidth, logicalH);
   }
 
+  // Game controllers come up after the first frame: starting their subsystem takes about a
+  // second, and it then reports every pad already plugged in as an arrival.
+  void startPads(bool now = false) {
+    if (padsUp || (loop.framesRun() < 1 && !now)) return;
+    padsUp = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+      Log::info(std::string("no game controllers: ") + SDL_GetError());
+      return;
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_IsGameController(i)) padAdded(i);
+  }
+
+  void padAdded(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads.count(id)) {
+      SDL_GameControllerClose(pad);  // opened twice: SDL counts the opens
+      return;
+    }
+    pads[id] = pad;
+    Log::info(std::string("game controller attached: ") +
+              (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+  }
+
+  void padRemoved(Scene& scene, SDL_JoystickID id) {
+    if (auto it = pads.find(id); it != pads.end()) {
+      SDL_GameControllerClose(it->second);
+      pads.erase(it);
+    }
+    sticks.erase(id);
+    WindowEvent w;
+    w.kind = WindowEvent::Kind::PadRemoved;
+    w.finger = id;
+    events.apply(scene, w);
+  }
+
+  void stickMoved(Scene& scene, const SDL_ControllerAxisEvent& a) {
+    if (a.axis != SDL_CONTROLLER_AXIS_LEFTX && a.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    Vec2& stick = sticks[a.which];
+    float v = std::max(-1.0f, float(a.value) / 32767.0f);
+    (a.axis == SDL_CONTROLLER_AXIS_LEFTX ? stick.x : stick.y) = v;
+    WindowEvent w;
+    w.kind = WindowEvent::Kind::PadStick;
+    w.x = stick.x;
+    w.y = stick.y;
+    w.finger = a.which;
+    events.apply(scene, w);
+  }
+
+  void toggleFullscreen() {
+    if (!window) return;
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      Log::info(std::string("fullscreen not switched: ") + SDL_GetError());
+  }
+
+  // SDL stamps a button event with the pointer's place as of its last motion event. Until the
+  // pointer has moved over the window that place is stale (its corner, or where it was before
+  // the window grew to fill the screen under a resting pointer), and a click right after
+  // launch would miss the control under it. Where the system can say where the pointer is,
+  // ask it.
+  void placeUnmovedPointer(WindowEvent& w) {
+#ifndef __EMSCRIPTEN__
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "windows") != 0 &&
+                    std::strcmp(driver, "cocoa") != 0))
+      return;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    SDL_RenderWindowToLogical(sdl, gx - wx, gy - wy, &w.x, &w.y);
+#else
+    (void)w;
+#endif
+  }
+
   void pumpEvents(Scene& scene) {
+    startPads();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_WINDOWEVENT) windowChanged(scene, e.window);
-      if (auto w = translate(e)) events.apply(scene, *w);
+      switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+          padAdded(e.cdevice.which);
+          continue;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          padRemoved(scene, e.cdevice.which);
+          continue;
+        case SDL_CONTROLLERAXISMOTION:
+          stickMoved(scene, e.caxis);
+          continue;
+        default:
+          break;
+      }
+      std::optional<WindowEvent> w = translate(e);
+      if (!w) continue;
+      using K = WindowEvent::Kind;
+      if (w->kind == K::MouseMove && !w->fromTouch) pointerMoved = true;
+      if ((w->kind == K::MouseDown || w->kind == K::MouseUp) && !w->fromTouch && !pointerMoved)
+        placeUnmovedPointer(*w);
+      events.apply(scene, *w);
     }
   }
 
@@ -548,6 +887,7 @@ void SdlBackend::open(const RunOptions& options) {
   close();
   impl_ = std::make_unique<Impl>();
   impl_->options = options;
+  impl_->events.toggleFullscreen = [impl = impl_.get()] { impl->toggleFullscreen(); };
   impl_->loop.startRun(options);
   impl_->font = std::make_unique<Font>(options.fontPath);
   impl_->font->installAsMeasure();
@@ -581,6 +921,15 @@ bool SdlBackend::step(Scene& scene) {
 
 void SdlBackend::close() {
   impl_->close();
+}
+
+void SdlBackend::pumpEvents(Scene& scene) {
+  impl_->startPads(true);
+  impl_->pumpEvents(scene);
+}
+
+bool SdlBackend::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN);
 }
 
 bool SdlBackend::isOpen() const {

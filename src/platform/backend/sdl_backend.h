@@ -11,6 +11,11 @@
 
 namespace nimbrel::platform {
 
+/// The keys the game answers.
+enum class Key { Other, Left, Right, Up, Down, W, A, S, D, Space, Enter, Tab, Escape, P, M, F11 };
+/// The game controller's buttons the game answers, by their place on a standard pad.
+enum class PadButton { Other, A, B, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
+
 /// A window or device event reduced to what the game reacts to.
 struct WindowEvent {
   enum class Kind {
@@ -25,36 +30,67 @@ struct WindowEvent {
     Minimized,
     Restored,
     Quit,
+    KeyDown,
+    KeyUp,
+    PadDown,
+    PadUp,
+    /// The left stick: x and y of -1 to 1, y down.
+    PadStick,
+    PadRemoved,
   };
   Kind kind = Kind::MouseMove;
-  /// Mouse: pixels of the logical canvas from its top left. Finger: 0 to 1 across it.
+  /// Mouse: pixels of the logical canvas from its top left. Finger: 0 to 1 across it. Stick:
+  /// its position.
   float x = 0.0f;
   float y = 0.0f;
+  /// The finger, or the game controller.
   int64_t finger = 0;
   /// A mouse event that the system made up from a touch.
   bool fromTouch = false;
+  Key key = Key::Other;
+  bool shift = false;
+  bool alt = false;
+  /// A key held down long enough to repeat.
+  bool repeat = false;
+  PadButton pad = PadButton::Other;
 };
 
 /// Folds the mouse and the first finger into the scene's one pointer (y up from the bottom
-/// left of its screen) and turns window focus, minimising and quitting into focus reports.
+/// left of its screen), keys and game controllers into its steering and actions, and turns
+/// window focus, minimising and quitting into focus reports.
 class EventTranslator {
  public:
+  /// The stick's travel that counts as resting: worn sticks rarely centre exactly.
+  static constexpr float kStickDeadZone = 0.25f;
+
   /// Reports focus to the frame loop's delivery.
   explicit EventTranslator(FocusDelivery& focus) : focus_(focus) {}
   /// Applies one event to the scene's pointer or focus; the scene's screen is the canvas.
   void apply(Scene& scene, const WindowEvent& e);
   /// True once the window was closed or the process asked to stop.
   bool quitRequested() const { return quit_; }
+  /// Called for F11 and Alt+Enter.
+  std::function<void()> toggleFullscreen;
 
  private:
   enum class Source { None, Mouse, Finger };
+  enum Held : unsigned { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
   void press(Scene& scene, Vec2 p, Source s, int64_t finger);
   void release(Scene& scene, Vec2 p);
+  void key(Scene& scene, const WindowEvent& e, bool down);
+  void pad(Scene& scene, const WindowEvent& e, bool down);
+  void hold(unsigned& held, unsigned bit, bool down);
+  void steer(Scene& scene);
 
   Source source_ = Source::None;
   int64_t finger_ = 0;
   FocusDelivery& focus_;
   bool quit_ = false;
+  unsigned keysHeld_ = 0;
+  unsigned dpadHeld_ = 0;
+  Vec2 stick_;
+  int64_t stickPad_ = -1;
+  Vec2 steering_;
 };
 
 /// Which SDL renderer a window draws with, and why.
@@ -110,6 +146,11 @@ class SdlBackend final : public Backend {
   /// One frame: events, the scene's frame with drawing, present, pacing. False once the run
   /// is over: the frame limit was reached or the last frame after a quit request has run.
   bool step(Scene& scene);
+  /// Takes the system's queued events into the scene as step() does, without a frame; game
+  /// controllers start at once.
+  void pumpEvents(Scene& scene);
+  /// Whether the window fills the screen.
+  bool fullscreen() const;
   /// Closes the window; the backend may open again.
   void close();
   bool isOpen() const;

@@ -672,9 +672,32 @@ struct Renderer::Impl {
   void drawLine(const LineRenderer& l);
   void drawTextMesh(const TextMesh& t);
   void drawCanvases(const Scene& scene);
-  void drawTree(const GameObject& o, const Rect& parentRect, float alpha, float k);
-  void drawImage(const UIImage& img, const Rect& r, float alpha, float k);
-  void drawText(const UIText& t, const Rect& r, float alpha, float k);
+  // How a control's state changes the drawing of its subtree: a tint, and a zoom that maps
+  // canvas point p to p * scale + offset.
+  struct Look {
+    Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+    float scale = 1.0f;
+    Vec2 offset;
+    Rect on(const Rect& r) const {
+      return {r.x * scale + offset.x, r.y * scale + offset.y, r.width * scale, r.height * scale};
+    }
+    Color of(Color c) const { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+    // Then zoomed by f about the centre of r as shown.
+    Look zoomed(const Rect& r, float f) const {
+      Rect shown = on(r);
+      Vec2 c{shown.x + shown.width * 0.5f, shown.y + shown.height * 0.5f};
+      Look out = *this;
+      out.scale = scale * f;
+      out.offset = {offset.x * f + c.x * (1.0f - f), offset.y * f + c.y * (1.0f - f)};
+      return out;
+    }
+  };
+  void drawTree(const GameObject& o, const Rect& parentRect, float alpha, float k,
+                const Look& look);
+  Look buttonLook(const Button& b, const Rect& r, const Look& outer) const;
+  void drawOutline(const Rect& r, float k, float inset, float thickness, Color c);
+  void drawImage(const UIImage& img, const Rect& r, float alpha, float k, const Look& look);
+  void drawText(const UIText& t, const Rect& r, float alpha, float k, const Look& look);
   // A plain rectangle over the whole play field (an overlay's dim) covers the window beyond it
   // too, or the sky around the field would stay bright behind a dimmed game.
   bool coversScreen(const SDL_FRect& r) const {
@@ -1008,28 +1031,79 @@ void Renderer::Impl::drawCanvases(const Scene& scene) {
     return a->sortingOrder < b->sortingOrder;
   });
   for (const Canvas* c : canvases)
-    drawTree(c->gameObject(), c->rect(), 1.0f, screenW / std::max(1.0f, c->referenceWidth));
+    drawTree(c->gameObject(), c->rect(), 1.0f, screenW / std::max(1.0f, c->referenceWidth), {});
 }
 
-void Renderer::Impl::drawTree(const GameObject& o, const Rect& parentRect, float alpha, float k) {
+// A control under a resting pointer grows a little, one held down sinks and darkens, one that
+// cannot be used now fades to grey; the untouched look is the picture as it is.
+Renderer::Impl::Look Renderer::Impl::buttonLook(const Button& b, const Rect& r,
+                                                const Look& outer) const {
+  switch (b.look()) {
+    case Button::Look::Normal:
+      return outer;
+    case Button::Look::Hovered:
+      return outer.zoomed(r, 1.04f);
+    case Button::Look::Pressed: {
+      Look look = outer.zoomed(r, 0.95f);
+      look.tint = look.of({0.78f, 0.78f, 0.78f, 1.0f});
+      return look;
+    }
+    case Button::Look::Disabled: {
+      Look look = outer;
+      look.tint = look.of({0.55f, 0.55f, 0.6f, 0.75f});
+      return look;
+    }
+  }
+  return outer;
+}
+
+// A frame inside the rectangle's edge (outside it for a negative inset), in canvas units.
+void Renderer::Impl::drawOutline(const Rect& r, float k, float inset, float thickness, Color c) {
+  SDL_FRect box = toScreenRect(r, k);
+  float in = inset * k, t = std::max(1.0f, thickness * k);
+  box = {box.x + in, box.y + in, box.w - 2.0f * in, box.h - 2.0f * in};
+  SDL_Color sc = toSdl(c);
+  SDL_SetRenderDrawColor(sdl, sc.r, sc.g, sc.b, sc.a);
+  const SDL_FRect bars[] = {{box.x, box.y, box.w, t},
+                            {box.x, box.y + box.h - t, box.w, t},
+                            {box.x, box.y + t, t, box.h - 2.0f * t},
+                            {box.x + box.w - t, box.y + t, t, box.h - 2.0f * t}};
+  SDL_RenderFillRectsF(sdl, bars, 4);
+}
+
+void Renderer::Impl::drawTree(const GameObject& o, const Rect& parentRect, float alpha, float k,
+                              const Look& outer) {
   if (!o.activeInHierarchy()) return;
   for (auto* g : o.getComponents<CanvasGroup>())
     if (g->enabled()) alpha *= clamp01(g->alpha);
   if (alpha <= 0.0f) return;
   auto* t = o.getComponent<RectTransform>();
   Rect r = t ? t->rect() : parentRect;
+  const Button* button = nullptr;
+  for (auto* b : o.getComponents<Button>())
+    if (b->enabled()) button = b;
+  const Look look = button ? buttonLook(*button, r, outer) : outer;
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (auto* img = dynamic_cast<const UIImage*>(c.get()))
-      drawImage(*img, r, alpha, k);
+      drawImage(*img, r, alpha, k, look);
     else if (auto* text = dynamic_cast<const UIText*>(c.get()))
-      drawText(*text, r, alpha, k);
+      drawText(*text, r, alpha, k, look);
   }
-  for (auto* ch : o.children()) drawTree(*ch, r, alpha, k);
+  for (auto* ch : o.children()) drawTree(*ch, r, alpha, k, look);
+  // The keys' focus: a bright frame around the control, with a dark edge that shows on light
+  // faces too.
+  if (button && button->focused) {
+    Rect shown = look.on(r);
+    drawOutline(shown, k, -16.0f, 12.0f, Color{0.0f, 0.0f, 0.0f, 0.45f * alpha});
+    drawOutline(shown, k, -13.0f, 7.0f, Color{1.0f, 0.93f, 0.55f, alpha});
+  }
 }
 
-void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, float k) {
-  Color color = img.color;
+void Renderer::Impl::drawImage(const UIImage& img, const Rect& shownRect, float alpha, float k,
+                               const Look& look) {
+  const Rect r = look.on(shownRect);
+  Color color = look.of(img.color);
   color.a *= alpha;
   if (color.a <= 0.0f) return;
   float fill = img.type == UIImage::Type::Filled ? img.fillAmount() : 1.0f;
@@ -1060,8 +1134,10 @@ void Renderer::Impl::drawImage(const UIImage& img, const Rect& r, float alpha, f
   copy(*t, &src, dst, color, -img.gameObject().rotation(), &center);
 }
 
-void Renderer::Impl::drawText(const UIText& t, const Rect& r, float alpha, float k) {
-  Color color = t.color;
+void Renderer::Impl::drawText(const UIText& t, const Rect& laidOut, float alpha, float k,
+                              const Look& look) {
+  const Rect r = look.on(laidOut);
+  Color color = look.of(t.color);
   color.a *= alpha;
   if (color.a <= 0.0f || t.text.empty()) return;
   SDL_FRect box = toScreenRect(r, k);
@@ -1074,8 +1150,8 @@ void Renderer::Impl::drawText(const UIText& t, const Rect& r, float alpha, float
     anchorX = 1.0f;
     x = box.x + box.w;
   }
-  drawString(t.text, t.fontSize * k, t.bold, fontAlign(t.align), color, {x, box.y + box.h * 0.5f},
-             anchorX, 0.0f);
+  drawString(t.text, t.fontSize * k * look.scale, t.bold, fontAlign(t.align), color,
+             {x, box.y + box.h * 0.5f}, anchorX, 0.0f);
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, const Font* font, SDL_Surface* target)

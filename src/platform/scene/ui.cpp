@@ -1,6 +1,7 @@
 #include "platform/scene/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/scene/game_object.h"
@@ -154,6 +155,12 @@ void UIText::lateUpdate() {
 
 // Button
 
+Button::Look Button::look() const {
+  if (!interactable) return Look::Disabled;
+  if (pressed) return hovered ? Look::Pressed : Look::Normal;
+  return hovered ? Look::Hovered : Look::Normal;
+}
+
 bool Button::onPointerDown() {
   pressed = interactable;
   return true;
@@ -208,6 +215,41 @@ void Fader::update() {
 
 // EventSystem
 
+namespace {
+
+// The control a press on this object would reach: the first Button walking up, unless a
+// touch blocker takes the press before it.
+Button* buttonAbove(GameObject* hit) {
+  for (GameObject* o = hit; o; o = o->parent()) {
+    for (auto* b : o->getComponents<Button>())
+      if (b->isActiveAndEnabled()) return b;
+    for (auto* t : o->getComponents<TouchBlocker>())
+      if (t->isActiveAndEnabled()) return nullptr;
+  }
+  return nullptr;
+}
+
+// A control's rectangle in screen units.
+Rect screenRect(const Button& b) {
+  Rect r = layoutRect(b.gameObject());
+  const Canvas* c = b.gameObject().getComponentInParent<Canvas>();
+  float k = c ? float(std::max(1, b.gameObject().scene().screenWidth())) / c->referenceWidth : 1.0f;
+  return {r.x * k, r.y * k, r.width * k, r.height * k};
+}
+
+Vec2 centre(const Rect& r) {
+  return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+int canvasOrder(const Button& b) {
+  const Canvas* top = nullptr;
+  for (const GameObject* o = &b.gameObject(); o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) top = c;
+  return top ? top->sortingOrder : 0;
+}
+
+}  // namespace
+
 GameObject* EventSystem::raycast(Vec2 screen) const {
   std::vector<Canvas*> canvases;
   for (auto* c : gameObject().scene().findObjectsOfType<Canvas>())
@@ -221,9 +263,72 @@ GameObject* EventSystem::raycast(Vec2 screen) const {
   return nullptr;
 }
 
+bool EventSystem::reachable(const Button& b) const {
+  if (!b.isActiveAndEnabled() || !b.interactable) return false;
+  GameObject* hit = raycast(centre(screenRect(b)));
+  return hit && buttonAbove(hit) == &b;
+}
+
+std::vector<Button*> EventSystem::reachableButtons() const {
+  struct Placed {
+    Button* b;
+    Rect r;
+  };
+  std::vector<Placed> found;
+  for (auto* b : gameObject().scene().findObjectsOfType<Button>())
+    if (reachable(*b)) found.push_back({b, screenRect(*b)});
+  // One row while their vertical spans overlap at the centres; rows from the top down.
+  std::stable_sort(found.begin(), found.end(), [](const Placed& a, const Placed& b) {
+    Vec2 ca = centre(a.r), cb = centre(b.r);
+    float rowGap = std::min(a.r.height, b.r.height) * 0.5f;
+    if (std::abs(ca.y - cb.y) > rowGap) return ca.y > cb.y;
+    return ca.x < cb.x;
+  });
+  std::vector<Button*> out;
+  for (const Placed& p : found) out.push_back(p.b);
+  return out;
+}
+
+Button* EventSystem::focused() const {
+  return focused_.get();
+}
+
+void EventSystem::focus(Button* b) {
+  if (Button* old = focused_.get()) old->focused = false;
+  focused_ = b;
+  if (b) b->focused = true;
+}
+
+void EventSystem::onDisable() {
+  if (Button* h = hovered_.get()) h->hovered = false;
+  hovered_.reset();
+}
+
 void EventSystem::update() {
+  pointer();
+  hover();
+  Input& in = gameObject().scene().input();
+  // While the directions steer there is no focus to show or press.
+  if (!directionsMoveFocus) {
+    focus(nullptr);
+    for (InputAction a : in.actions())
+      if (a != InputAction::Back || !pressBack()) pass(a);
+    return;
+  }
+  for (InputAction a : in.actions()) {
+    keysInUse_ = true;
+    act(a);
+  }
+  // While the keys are in use, a focus that went out of reach (its layer closed, another
+  // opened over it) goes to the first control in reach, so the keys always have one.
+  if (keysInUse_ && (!focused_ || !reachable(*focused_))) stepFocus(0);
+}
+
+void EventSystem::pointer() {
   Input& in = gameObject().scene().input();
   if (in.pointerDown()) {
+    focus(nullptr);  // the pointer is in use: the keys' focus gives way
+    keysInUse_ = false;
     pressed_.reset();
     if (GameObject* hit = raycast(in.pointerPosition())) {
       GameObject* handler = dispatchUp(hit, [](Component& c) { return c.onPointerDown(); });
@@ -239,6 +344,102 @@ void EventSystem::update() {
     for (auto* b : target ? target->getComponents<Button>() : std::vector<Button*>{})
       b->pressed = false;
   }
+}
+
+// Found again every frame, not only on moves: a control may come or go under a still pointer,
+// and the first press after launch must find what lies under it.
+void EventSystem::hover() {
+  Input& in = gameObject().scene().input();
+  Button* now = nullptr;
+  if (in.pointerKnown() && (in.pointerHovers() || in.pointerHeld()))
+    if (GameObject* hit = raycast(in.pointerPosition())) now = buttonAbove(hit);
+  if (Button* old = hovered_.get(); old && old != now) old->hovered = false;
+  hovered_ = now;
+  if (now) now->hovered = true;
+}
+
+void EventSystem::pass(InputAction a) {
+  if (onAction) onAction(a);
+}
+
+// The back control of the topmost layer that has one in reach.
+bool EventSystem::pressBack() {
+  Button* best = nullptr;
+  for (Button* b : reachableButtons())
+    if (b->back && (!best || canvasOrder(*b) >= canvasOrder(*best))) best = b;
+  if (!best) return false;
+  if (best->onClick) best->onClick();
+  return true;
+}
+
+void EventSystem::act(InputAction a) {
+  using A = InputAction;
+  switch (a) {
+    case A::PressFocused:
+      // With nothing focused the first press only shows where the focus is.
+      if (Button* b = focused_.get(); b && reachable(*b)) {
+        if (b->onClick) b->onClick();
+      } else {
+        stepFocus(0);
+      }
+      return;
+    case A::Back:
+      if (!pressBack()) pass(a);
+      return;
+    case A::FocusNext:
+      return stepFocus(1);
+    case A::FocusPrevious:
+      return stepFocus(-1);
+    case A::FocusUp:
+      return moveFocus({0.0f, 1.0f});
+    case A::FocusDown:
+      return moveFocus({0.0f, -1.0f});
+    case A::FocusLeft:
+      return moveFocus({-1.0f, 0.0f});
+    case A::FocusRight:
+      return moveFocus({1.0f, 0.0f});
+    case A::Pause:
+    case A::ToggleSound:
+      return pass(a);
+  }
+}
+
+// By 0 only puts a missing focus on the layer's first control, its preferred one if any.
+void EventSystem::stepFocus(int by) {
+  std::vector<Button*> list = reachableButtons();
+  if (list.empty()) return focus(nullptr);
+  auto it = std::find(list.begin(), list.end(), focused_.get());
+  if (it == list.end()) {
+    auto preferred =
+        std::find_if(list.begin(), list.end(), [](Button* b) { return b->focusFirst; });
+    return focus(preferred != list.end() ? *preferred : list.front());
+  }
+  int n = int(list.size());
+  int i = (int(it - list.begin()) + by % n + n) % n;
+  focus(list[size_t(i)]);
+}
+
+// The nearest control that way, nearness along the way counting less than a step aside.
+void EventSystem::moveFocus(Vec2 direction) {
+  Button* from = focused_.get();
+  if (!from || !reachable(*from)) return stepFocus(0);
+  Vec2 c = centre(screenRect(*from));
+  Button* best = nullptr;
+  float bestScore = 0.0f;
+  for (Button* b : reachableButtons()) {
+    if (b == from) continue;
+    Vec2 d = centre(screenRect(*b));
+    d = {d.x - c.x, d.y - c.y};
+    float along = d.x * direction.x + d.y * direction.y;
+    float aside = std::abs(d.x * direction.y - d.y * direction.x);
+    if (along <= 1.0f) continue;
+    float score = along + 2.0f * aside;
+    if (!best || score < bestScore) {
+      best = b;
+      bestScore = score;
+    }
+  }
+  if (best) focus(best);
 }
 
 }  // namespace nimbrel::platform

@@ -3,10 +3,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/base/image.h"
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/input.h"
 
 namespace nimbrel::platform {
 
@@ -92,12 +94,22 @@ class UIText : public Component {
   static std::function<float(const std::string&, float size, bool bold)> measure;
 };
 
-/// A control bound to an operation: a press and a release inside it clicks it.
+/// A control bound to an operation: a press and a release inside it clicks it, and so does
+/// the press of the focused control from keys or a game controller.
 class Button : public Component {
  public:
+  enum class Look { Normal, Hovered, Pressed, Disabled };
   std::function<void()> onClick;
   bool interactable = true;
+  /// The control that Back presses: it closes or leaves the layer it is on.
+  bool back = false;
+  /// The control the focus lands on first when its layer comes up.
+  bool focusFirst = false;
   bool pressed = false;  // the pointer went down on it and is still held
+  bool hovered = false;  // the pointer is over it: a resting mouse, or a held press
+  bool focused = false;  // the keys' focus is on it
+  /// How it is drawn now.
+  Look look() const;
   bool onPointerDown() override;
   bool onPointerClick() override;
 };
@@ -142,15 +154,41 @@ class Fader : public Component {
 };
 
 /// The UI input dispatcher: while enabled it turns the pointer into presses and clicks on the
-/// topmost raycast target under it.
+/// topmost raycast target under it, keeps the hover, and moves a focus between the controls
+/// that the pointer could press now; the focused one is pressed by InputAction::PressFocused.
 class EventSystem : public Component {
  public:
+  /// While false the directions steer in the game: no control has the focus, and only Back is
+  /// taken (by the back control in reach).
+  bool directionsMoveFocus = true;
+  /// Gets the actions the dispatcher did not use, in order: Back where no back control is in
+  /// reach, Pause, ToggleSound, and the focus actions while the directions steer.
+  std::function<void(InputAction)> onAction;
+
   void update() override;
+  void onDisable() override;
   /// The object that would get a touch at this screen point, or nullptr.
   GameObject* raycast(Vec2 screen) const;
+  /// True when a press at the control's centre would reach it and it is interactable.
+  bool reachable(const Button& b) const;
+  /// The controls in reach, in reading order: top row first, left to right.
+  std::vector<Button*> reachableButtons() const;
+  Button* focused() const;
+  /// Puts the focus on a control (nullptr: nowhere).
+  void focus(Button* b);
 
  private:
+  void pointer();
+  void hover();
+  void act(InputAction a);
+  void pass(InputAction a);
+  bool pressBack();
+  void moveFocus(Vec2 direction);
+  void stepFocus(int by);
   Ref<GameObject> pressed_;
+  Ref<Button> hovered_;
+  Ref<Button> focused_;
+  bool keysInUse_ = false;
 };
 
 }  // namespace nimbrel::platform

@@ -88,6 +88,8 @@ class DesktopHaptics : public Haptics {
   }
   SDL_GameController* controller() {
     if (controller_ && SDL_GameControllerGetAttached(controller_)) return controller_;
+    if (controller_) SDL_GameControllerClose(controller_);  // unplugged: look for another
+    controller_ = nullptr;
     // Only look when the device list says one is there; that check is cheap.
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
       if (SDL_NumJoysticks() <= 0) return nullptr;

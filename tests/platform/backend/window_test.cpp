@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -269,6 +270,9 @@ void pushEvent(const WindowEvent& w) {
     case K::Quit:
       e.type = SDL_QUIT;
       break;
+    default:
+      ADD_FAILURE() << "keys and game controllers have helpers of their own";
+      return;
   }
   SDL_PushEvent(&e);
 }
@@ -354,6 +358,214 @@ TEST_F(DummyWindowTest, ATerminationSignalQuitsLikeClosingTheWindow) {
   EXPECT_FALSE(backend.step(s.scene));
   EXPECT_EQ(s.probe->focus, (std::vector<std::string>{"1+", "1-"}));
   EXPECT_EQ(s.probe->updates, 2);
+}
+
+// What the input queue held in each frame: the actions and the steering.
+class ActionProbe : public Component {
+ public:
+  void update() override {
+    const Input& in = scene().input();
+    actions.insert(actions.end(), in.actions().begin(), in.actions().end());
+    steering = in.steering();
+  }
+  std::vector<InputAction> actions;
+  Vec2 steering;
+};
+
+void pushKey(SDL_Scancode code, SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE,
+             bool repeat = false) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = openWindowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+void pushPadButton(SDL_JoystickID pad, SDL_GameControllerButton b, bool down) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = pad;
+  e.cbutton.button = Uint8(b);
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void pushAxis(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = pad;
+  e.caxis.axis = Uint8(axis);
+  e.caxis.value = value;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DummyWindowTest, EachKeyBecomesItsActionOnce) {
+  using A = InputAction;
+  struct Case {
+    SDL_Scancode code;
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool repeat;
+    std::vector<A> want;
+    const char* name;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, {A::PressFocused}, "Enter"},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, false, {A::PressFocused}, "keypad Enter"},
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, false, {A::PressFocused}, "Space"},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, false, {A::Back}, "Escape"},
+      {SDL_SCANCODE_P, SDLK_p, KMOD_NONE, false, {A::Pause}, "P"},
+      {SDL_SCANCODE_M, SDLK_m, KMOD_NONE, false, {A::ToggleSound}, "M"},
+      {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, false, {A::FocusNext}, "Tab"},
+      {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT, false, {A::FocusPrevious}, "Shift+Tab"},
+      {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, true, {A::FocusNext}, "a held Tab repeats"},
+      {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, false, {A::FocusLeft}, "Left"},
+      {SDL_SCANCODE_D, SDLK_d, KMOD_NONE, false, {A::FocusRight}, "D"},
+      {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, true, {A::FocusUp}, "a held Up repeats"},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, true, {}, "a held Enter presses once"},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true, {}, "a held Escape acts once"},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false, {}, "Alt+Enter is fullscreen"},
+      {SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, false, {}, "F11 is fullscreen"},
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_NONE, false, {}, "other keys do nothing"},
+  };
+  SmallScene s;
+  auto* probe = s.scene.createObject("actions")->addComponent<ActionProbe>();
+  SdlBackend backend;
+  backend.open(s.scene, options(540, 960));
+  backend.step(s.scene);
+  for (const Case& c : cases) {
+    probe->actions.clear();
+    pushKey(c.code, c.sym, true, c.mod, c.repeat);
+    pushKey(c.code, c.sym, false, c.mod);
+    backend.step(s.scene);
+    EXPECT_EQ(probe->actions, c.want) << c.name;
+  }
+  EXPECT_EQ(probe->steering.x, 0.0f) << "every steering key was let go";
+  EXPECT_FALSE(backend.fullscreen()) << "two switches";
+  backend.close();
+}
+
+TEST_F(DummyWindowTest, HeldKeysAndTheStickSteer) {
+  SmallScene s;
+  auto* probe = s.scene.createObject("actions")->addComponent<ActionProbe>();
+  SdlBackend backend;
+  backend.open(s.scene, options(540, 960));
+  backend.step(s.scene);
+  auto steering = [&] {
+    backend.step(s.scene);
+    return probe->steering;
+  };
+  pushKey(SDL_SCANCODE_D, SDLK_d, true);
+  Vec2 v = steering();
+  EXPECT_EQ(v.x, 1.0f);
+  EXPECT_EQ(v.y, 0.0f);
+  pushKey(SDL_SCANCODE_UP, SDLK_UP, true);
+  pushKey(SDL_SCANCODE_UP, SDLK_UP, true, KMOD_NONE, true);  // its repeat changes nothing
+  v = steering();
+  EXPECT_NEAR(v.x, 0.7071f, 1e-3f) << "a diagonal is no faster";
+  EXPECT_NEAR(v.y, 0.7071f, 1e-3f);
+  pushKey(SDL_SCANCODE_LEFT, SDLK_LEFT, true);
+  v = steering();
+  EXPECT_EQ(v.x, 0.0f) << "left and right cancel";
+  EXPECT_EQ(v.y, 1.0f);
+  pushEvent({WindowEvent::Kind::FocusLost});
+  v = steering();
+  EXPECT_EQ(v.x, 0.0f) << "a window that lost the keys hears no release";
+  EXPECT_EQ(v.y, 0.0f);
+
+  const SDL_JoystickID pad = 77;
+  pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 8000);  // under a quarter: rest
+  v = steering();
+  EXPECT_EQ(v.x, 0.0f);
+  pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  v = steering();
+  EXPECT_NEAR(std::hypot(v.x, v.y), 1.0f, 1e-3f) << "pushed all the way";
+  EXPECT_GT(v.y, 0.0f) << "up on the stick is up on the screen";
+  pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  v = steering();
+  EXPECT_NEAR(v.x, (20000.0f / 32767.0f - 0.25f) / 0.75f, 1e-3f) << "counted from the zone's edge";
+  pushKey(SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+  v = steering();
+  EXPECT_EQ(v.y, -1.0f) << "a held key wins over the stick";
+  pushKey(SDL_SCANCODE_DOWN, SDLK_DOWN, false);
+  v = steering();
+  EXPECT_GT(v.x, 0.0f) << "and the stick comes back";
+  SDL_Event removed;
+  SDL_zero(removed);
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = pad;
+  SDL_PushEvent(&removed);
+  v = steering();
+  EXPECT_EQ(v.x, 0.0f) << "an unplugged pad steers no more";
+  backend.close();
+}
+
+TEST_F(DummyWindowTest, PadButtonsBecomeActions) {
+  using A = InputAction;
+  SmallScene s;
+  auto* probe = s.scene.createObject("actions")->addComponent<ActionProbe>();
+  SdlBackend backend;
+  backend.open(s.scene, options(540, 960));
+  backend.step(s.scene);
+  const SDL_GameControllerButton buttons[] = {
+      SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,
+      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_DPAD_UP,
+      SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_X};
+  for (SDL_GameControllerButton b : buttons) {
+    pushPadButton(5, b, true);
+    pushPadButton(5, b, false);
+  }
+  backend.step(s.scene);
+  EXPECT_EQ(probe->actions, (std::vector<A>{A::PressFocused, A::Back, A::Pause, A::FocusUp,
+                                            A::FocusDown, A::FocusLeft, A::FocusRight}));
+  EXPECT_EQ(probe->steering.x, 0.0f);
+  backend.close();
+}
+
+// A controller plugged in while the game runs is opened and heard; one pulled out is let go.
+TEST_F(DummyWindowTest, AVirtualControllerPluggedInDuringPlayIsHeard) {
+  SmallScene s;
+  auto* probe = s.scene.createObject("actions")->addComponent<ActionProbe>();
+  SdlBackend backend;
+  backend.open(s.scene, options(540, 960));
+  backend.step(s.scene);
+  backend.step(s.scene);  // the controllers come up after the first frame
+  ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+  // A dummy window never has the keyboard's focus, and SDL drops pad input without it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* joy = SDL_JoystickOpen(index);
+  ASSERT_NE(joy, nullptr);
+  backend.step(s.scene);
+  ASSERT_TRUE(SDL_IsGameController(index)) << "a virtual pad gets a standard mapping";
+  ASSERT_NE(SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joy)), nullptr)
+      << "the backend opened it";
+  SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  backend.step(s.scene);
+  backend.step(s.scene);
+  EXPECT_EQ(probe->actions, std::vector<InputAction>{InputAction::PressFocused});
+  EXPECT_GT(probe->steering.x, 0.9f);
+  const SDL_JoystickID id = SDL_JoystickInstanceID(joy);
+  SDL_JoystickClose(joy);
+  SDL_JoystickDetachVirtual(index);
+  backend.step(s.scene);
+  backend.step(s.scene);
+  EXPECT_EQ(probe->steering.x, 0.0f) << "pad " << id << " was pulled out";
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+  backend.close();
 }
 
 TEST_F(DummyWindowTest, AFrameLimitEndsTheRunWithItsScreenshot) {
@@ -454,6 +666,49 @@ std::string windowRoundTrip(const nimbrel::testing::TempDir& folder,
   check(near(png, 180, 320, {0, 230, 0}), "screenshot sprite");
   check(near(png, 10, 630, {230, 0, 0}), "screenshot UI corner");
   return wrong;
+}
+
+// Right after launch the pointer rests over the button and nothing has told SDL where it is:
+// SDL stamps the click with its stale place, the window's corner. The click must still land.
+std::string firstClickBeforeAnyMove() {
+  SmallScene s;
+  SdlBackend backend;
+  RunOptions o;
+  o.width = 540;
+  o.height = 960;
+  backend.open(s.scene, o);
+  SDL_Window* window = SDL_GetWindowFromID(openWindowId());
+  if (!window) return "no window";
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window, &wx, &wy);
+  SDL_WarpMouseGlobal(wx + int(kButtonX * 540.0f), wy + int(kButtonYFromTop * 960.0f));
+  SDL_Delay(200);
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_MOUSEMOTION);  // unseen by the game, as after a launch under the pointer
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  pushEvent({WindowEvent::Kind::MouseDown, 0.0f, 0.0f});
+  pushEvent({WindowEvent::Kind::MouseUp, 0.0f, 0.0f});
+  for (int i = 0; i < 3; ++i) backend.step(s.scene);
+  backend.close();
+  return s.clicks == 1 ? "" : "the click went to " + std::to_string(s.clicks) + " buttons";
+}
+
+TEST(Window, TheFirstClickLandsWhereThePointerRestsBeforeItEverMoved) {
+  if (Xvfb::binary().empty()) GTEST_SKIP() << "no Xvfb binary";
+  Xvfb x;
+  const std::string failed = x.start();
+  ASSERT_EQ(failed, "") << "Xvfb did not start";
+  EnvVar display("DISPLAY", x.display().c_str());
+  EnvVar driver("SDL_VIDEODRIVER", nullptr);
+  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
+  EXPECT_EXIT(
+      {
+        std::string wrong = firstClickBeforeAnyMove();
+        std::fputs(wrong.c_str(), stderr);
+        std::fflush(stderr);
+        _exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A library of the system's OpenGL that the process has loaded, or nothing.

@@ -669,5 +669,142 @@ TEST_F(TranslatorTest, AComponentsPressReachesTheButtonLikeTheWindowsDoesOneFram
   }
 }
 
+// Two layers of controls: a lower canvas with a grid of three, and a dialog above that covers
+// the screen with a blocker and holds two of its own.
+class FocusTest : public ::testing::Test {
+ protected:
+  FocusTest() : scene(Services{}) {
+    events = scene.createObject("events")->addComponent<EventSystem>();
+    events->onAction = [this](InputAction a) { passed.push_back(a); };
+    GameObject* low = scene.createObject("low");
+    low->addComponent<Canvas>()->sortingOrder = 1;
+    left = control(low, "left", {-300, 0}, 0);
+    right = control(low, "right", {300, 0}, 0);
+    top = control(low, "top", {0, 600}, 0);
+    hidden = control(low, "hidden", {0, -600}, 0);
+    hidden->interactable = false;
+  }
+  Button* control(GameObject* parent, const char* name, Vec2 at, int) {
+    GameObject* o = scene.createObject(name, parent);
+    o->addComponent<RectTransform>()->set({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, at, {200, 150});
+    o->addComponent<UIImage>();
+    auto* b = o->addComponent<Button>();
+    b->onClick = [this, name] { clicked.push_back(name); };
+    return b;
+  }
+  GameObject* dialog() {
+    GameObject* d = scene.createObject("dialog");
+    d->addComponent<Canvas>()->sortingOrder = 5;
+    GameObject* dim = scene.createObject("dim", d);
+    dim->addComponent<UIImage>();
+    dim->addComponent<TouchBlocker>();
+    control(d, "ok", {0, 100}, 0);
+    control(d, "cancel", {0, -100}, 0)->back = true;
+    return d;
+  }
+  void act(InputAction a) {
+    scene.input().act(a);
+    scene.frame(1.0f / 60.0f);
+  }
+  std::string focused() {
+    Button* b = events->focused();
+    return b ? b->gameObject().name() : "";
+  }
+  Scene scene;
+  EventSystem* events;
+  Button *left, *right, *top, *hidden;
+  std::vector<std::string> clicked;
+  std::vector<InputAction> passed;
+};
+
+TEST_F(FocusTest, TheFocusWalksTheControlsInReachInReadingOrder) {
+  scene.frame(1.0f / 60.0f);
+  using A = InputAction;
+  EXPECT_EQ(focused(), "") << "none until the keys are used";
+  act(A::PressFocused);
+  EXPECT_EQ(focused(), "top") << "the first press shows the focus";
+  EXPECT_TRUE(clicked.empty()) << "and presses nothing";
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    act(A::FocusNext);
+    seen.push_back(focused());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"left", "right", "top", "left"}))
+      << "a control that cannot be used is skipped";
+  act(A::FocusPrevious);
+  EXPECT_EQ(focused(), "top");
+  act(A::FocusDown);
+  EXPECT_EQ(focused(), "left") << "the nearer way down; a tie goes to the first";
+  act(A::FocusRight);
+  EXPECT_EQ(focused(), "right");
+  act(A::FocusRight);
+  EXPECT_EQ(focused(), "right") << "nothing further right";
+  act(A::PressFocused);
+  EXPECT_EQ(clicked, std::vector<std::string>{"right"});
+  EXPECT_TRUE(passed.empty());
+}
+
+TEST_F(FocusTest, ALayerAboveTakesTheFocusAndBackPressesItsBackControl) {
+  using A = InputAction;
+  scene.frame(1.0f / 60.0f);
+  act(A::Back);
+  EXPECT_EQ(passed, std::vector<InputAction>{A::Back}) << "no back control: the game's to bind";
+  act(A::FocusNext);
+  GameObject* d = dialog();
+  scene.frame(1.0f / 60.0f);
+  EXPECT_EQ(focused(), "ok") << "the controls under the blocker are out of reach";
+  EXPECT_FALSE(events->reachable(*left));
+  act(A::FocusNext);
+  act(A::FocusNext);
+  EXPECT_EQ(focused(), "ok") << "only the dialog's two";
+  act(A::Back);
+  EXPECT_EQ(clicked, std::vector<std::string>{"cancel"});
+  d->destroy();
+  scene.frame(1.0f / 60.0f);  // it goes at the frame's end
+  scene.frame(1.0f / 60.0f);
+  EXPECT_EQ(focused(), "top") << "back on the layer below";
+}
+
+TEST_F(FocusTest, WhileTheDirectionsSteerNoControlHasTheFocus) {
+  using A = InputAction;
+  scene.frame(1.0f / 60.0f);
+  act(A::FocusNext);
+  ASSERT_NE(focused(), "");
+  events->directionsMoveFocus = false;
+  act(A::FocusLeft);
+  act(A::PressFocused);
+  EXPECT_EQ(focused(), "");
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_EQ(passed, (std::vector<InputAction>{A::FocusLeft, A::PressFocused}));
+}
+
+TEST_F(FocusTest, HoverFollowsARestingMouseAndAPointerPressClearsTheFocus) {
+  scene.frame(1.0f / 60.0f);
+  act(InputAction::FocusNext);
+  // Left's centre in screen units: canvas (540 - 300, 960) at half scale.
+  const Vec2 onLeft{120.0f, 480.0f};
+  scene.input().setPointerHovers(true);
+  scene.input().move(onLeft);
+  scene.frame(1.0f / 60.0f);
+  EXPECT_EQ(left->look(), Button::Look::Hovered);
+  EXPECT_EQ(right->look(), Button::Look::Normal);
+  scene.input().press(onLeft);
+  scene.frame(1.0f / 60.0f);
+  EXPECT_EQ(left->look(), Button::Look::Pressed);
+  EXPECT_EQ(focused(), "") << "the pointer took over";
+  scene.input().move({900.0f, 10.0f});
+  scene.frame(1.0f / 60.0f);
+  EXPECT_EQ(left->look(), Button::Look::Normal) << "held but dragged off";
+  scene.input().release();
+  scene.frame(1.0f / 60.0f);
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_EQ(hidden->look(), Button::Look::Disabled);
+  // A finger shows no hover once lifted.
+  scene.input().setPointerHovers(false);
+  scene.input().move(onLeft);
+  scene.frame(1.0f / 60.0f);
+  EXPECT_EQ(left->look(), Button::Look::Normal);
+}
+
 }  // namespace
 }  // namespace nimbrel::platform
