@@ -221,7 +221,7 @@ async function earlierSaves(t, { server, out }) {
     await setup.close();
     const p = await startGame(b, server.base, 'game');
     t.check(p.lines.some((l) => l.text.startsWith('storage imported 2 file(s)')), 'the first start imports the earlier version\'s two files',
-      (p.lines.find((l) => l.text.startsWith('storage')) || {}).text);
+      p.lines.filter((l) => l.text.startsWith('storage')).map((l) => l.text).join('; '));
     t.check(setting(await p.readFile(DB), 'GameLevel') === '7', 'the game starts at the earlier level 7');
     await p.shot(join(out, 'earlier-saves.png'));
     t.check(setting(await p.storedFile(DB), 'GameLevel') === '7', 'level 7 is in this version\'s store');
