@@ -2,6 +2,7 @@
 // clear of a notch and a home bar, paused with a clear screen when the phone is turned sideways,
 // full screen from the first tap.
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Browser, Server, sleep } from './browser.mjs';
@@ -149,7 +150,9 @@ async function fullscreen(t, { server }) {
   } finally { await b.close(); }
 }
 
-// A new build on the server: the next start that reaches it shows it, not the kept copy.
+// A new build on the server: the next start that reaches it shows it, and the start after that
+// without a network is that build too, with its own script; once the game stops drawing (a hidden
+// tab), the new build's worker takes over and the old build's files are let go.
 async function newBuild(t, { build }) {
   const dir = mkdtempSync(join(tmpdir(), 'nimbrel-build-'));
   for (const f of readdirSync(build)) if (/^(nimbrel\.(html|js|wasm|data|webmanifest)|sw\.js|favicon\.ico|icon-.*\.png)/.test(f)) cpSync(join(build, f), join(dir, f));
@@ -160,15 +163,36 @@ async function newBuild(t, { build }) {
     const p = await b.open(server.base + 'nimbrel.html', { name: 'game', first: true });
     await p.waitLog('timing', 60000);
     await p.waitFor('navigator.serviceWorker.controller !== null', 30000);
-    // The next build: another page and another worker.
-    const page = readFileSync(join(dir, 'nimbrel.html'), 'utf8').replace('<title>Nimbrel</title>', '<title>Nimbrel</title><meta name="next-build" content="yes">');
+    const firstCache = await p.eval('caches.keys().then((k) => k.join())');
+    // The next build: another page, a script of another content (so another name), another worker.
+    const script = readFileSync(join(dir, 'nimbrel.js'), 'utf8') + '\nwindow.nextBuildScript = true;\n';
+    writeFileSync(join(dir, 'nimbrel.js'), script);
+    const hash = createHash('sha256').update(script).digest('hex').slice(0, 16);
+    const page = readFileSync(join(dir, 'nimbrel.html'), 'utf8')
+      .replace('<title>Nimbrel</title>', '<title>Nimbrel</title><meta name="next-build" content="yes">')
+      .replace(/("nimbrel\.js": ")\w+"/, `$1${hash}"`).replace(/nimbrel\.js\?v=\w+/, `nimbrel.js?v=${hash}`);
     writeFileSync(join(dir, 'nimbrel.html'), page);
-    writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const BUILD = "\w+";/, 'const BUILD = "next";'));
-    for (const f of ['nimbrel.html', 'sw.js']) for (const c of ['.br', '.gz']) rmSync(join(dir, f + c), { force: true });
+    writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const BUILD = "\w+";/, 'const BUILD = "next";')
+      .replace(/nimbrel\.js\?v=\w+/, `nimbrel.js?v=${hash}`));
+    for (const f of ['nimbrel.html', 'nimbrel.js', 'sw.js']) for (const c of ['.br', '.gz']) rmSync(join(dir, f + c), { force: true });
+    const next = "!!document.querySelector('meta[name=next-build]') && window.nextBuildScript === true";
     await p.goto(server.base + 'nimbrel.html');
     await p.waitLog('timing', 60000);
-    const next = "!!document.querySelector('meta[name=next-build]')";   // the game sets the title itself
     t.check(await p.eval(next), 'the next start shows the new build');
+    await sleep(1000);
+
+    await server.stop();
+    await p.goto(server.base + 'nimbrel.html');
+    const offline = await p.waitLog('timing', 60000).catch(() => null);
+    t.check(!!offline && await p.eval(next), 'the start after it, without a network, is the new build with its own script');
+    await server.start();
+
+    await p.goto(server.base + 'nimbrel.html');
+    await p.waitLog('timing', 60000);
+    await p.eval(hide(true));
+    const took = await p.waitFor("caches.keys().then((k) => k.join() === 'nimbrel-next')", 30000).then(() => true, () => false);
+    t.check(took, 'with the game stopped, the new build\'s worker keeps its files and the old ones go',
+      `before ${firstCache}, now ${await p.eval('caches.keys().then((k) => k.join())')}`);
   } finally {
     await b.close();
     await server.stop();

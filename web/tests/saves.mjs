@@ -1,6 +1,7 @@
 // The saves in the browser: one tab plays, a stale tab never writes over a newer one, a commit
 // lands before a killed browser or a closed tab goes, and failing storage is told plainly.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Browser, setting, sleep } from './browser.mjs';
@@ -168,4 +169,79 @@ async function storageFails(t, { server }) {
   }
 }
 
-export const tests = { tabs, tabsWithoutLocks, killAfterPlay, closedTab, storageFails };
+// A settings file with some values changed, through Python's sqlite3.
+function changed(bytes, values) {
+  const f = join(tmpdir(), `nimbrel-change-${process.pid}-${Math.random().toString(36).slice(2)}.db`);
+  writeFileSync(f, bytes);
+  try {
+    execFileSync('python3', ['-c', 'import json, sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\nfor k, v in json.loads(sys.argv[2]).items(): c.execute("update settings set value = ? where key = ?", (v, k))\nc.commit()', f, JSON.stringify(values)]);
+    return readFileSync(f);
+  } finally { rmSync(f, { force: true }); }
+}
+
+// The database the earlier web version's file system kept at /libsdl, as it wrote it: every
+// folder and file by path, files with their bytes.
+const makeOldSaves = (files) => `new Promise((ok, no) => {
+  const r = indexedDB.open('/libsdl', 21);
+  r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+  r.onsuccess = () => {
+    const tx = r.result.transaction('FILE_DATA', 'readwrite'), s = tx.objectStore('FILE_DATA');
+    for (const dir of ['/libsdl', '/libsdl/nimbrel', '/libsdl/nimbrel/nimbrel']) s.put({ timestamp: new Date(), mode: 0o40777 }, dir);
+    for (const [path, b64] of Object.entries(${JSON.stringify(files)}))
+      s.put({ timestamp: new Date(), mode: 0o100666, contents: Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)) }, path);
+    tx.oncomplete = () => { r.result.close(); ok('ok'); };
+    tx.onerror = () => no(tx.error);
+  };
+  r.onerror = () => no(r.error); })`;
+const readOldSaves = `new Promise((ok, no) => { const r = indexedDB.open('/libsdl');
+  r.onsuccess = () => { const db = r.result, g = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/libsdl/nimbrel/nimbrel/settings.db');
+    g.onsuccess = () => { const b = g.result.contents; let s = ''; for (let i = 0; i < b.length; i++) s += String.fromCharCode(b[i]);
+      ok({ version: db.version, save: btoa(s) }); db.close(); }; };
+  r.onerror = () => no(r.error); })`;
+const databases = "indexedDB.databases().then((d) => d.map((x) => x.name).sort().join(','))";
+
+// Someone who played the earlier web version: the first start of this one plays on from their
+// level 7, keeps it in its own store, and leaves the old database as it was; a later start does
+// not import it again over what was played since.
+async function earlierSaves(t, { server, out }) {
+  // The save: a fresh game's, made level 7, as the earlier version would have kept it.
+  let save;
+  const fresh = await Browser.launch({ log: (s) => t.log(s) });
+  try {
+    const p = await startGame(fresh, server.base, 'fresh', true);
+    save = changed(await p.readFile(DB), { GameLevel: '7', Energy: '100' });
+    t.check(await p.eval(databases) === 'nimbrel', 'a first start with no earlier saves makes no database of the earlier version',
+      await p.eval(databases));
+  } finally { await fresh.close(); }
+  const log = Buffer.from('{"event":"earlier web version"}\n');
+  const b = await Browser.launch({ log: (s) => t.log(s) });
+  try {
+    const setup = await b.open(server.base + 'favicon.ico', { name: 'setup', first: true });
+    await setup.eval(makeOldSaves({ [DB]: save.toString('base64'), '/libsdl/nimbrel/nimbrel/analytics.log': log.toString('base64') }));
+    await setup.close();
+    const p = await startGame(b, server.base, 'game');
+    t.check(p.lines.some((l) => l.text.startsWith('storage imported 2 file(s)')), 'the first start imports the earlier version\'s two files',
+      p.lines.filter((l) => l.text.startsWith('storage')).map((l) => l.text).join('; '));
+    t.check(setting(await p.readFile(DB), 'GameLevel') === '7', 'the game starts at the earlier level 7');
+    await p.shot(join(out, 'earlier-saves.png'));
+    t.check(setting(await p.storedFile(DB), 'GameLevel') === '7', 'level 7 is in this version\'s store');
+    const keptLog = await p.storedFile('/libsdl/nimbrel/nimbrel/analytics.log');
+    t.check(!!keptLog && keptLog.subarray(0, log.length).equals(log), 'the analytics log is in this version\'s store');
+    await p.tap(...PLAY);
+    await sleep(2500);
+    t.check(setting(await p.storedFile(DB), 'Energy') === '98', 'PLAY after the import paid 2 energy and it is stored');
+
+    await p.goto(server.base + 'nimbrel.html');
+    await p.waitLog('timing', 60000);
+    await sleep(1200);
+    t.check(!p.lines.some((l) => l.text.includes('storage imported')), 'the next start imports nothing');
+    const now = await p.storedFile(DB);
+    t.check(setting(now, 'Energy') === '98' && setting(now, 'GameLevel') === '7', 'the next start plays on from what was played since',
+      `Energy ${setting(now, 'Energy')}, GameLevel ${setting(now, 'GameLevel')}`);
+    const old = await p.eval(readOldSaves);
+    t.check(old.version === 21 && Buffer.from(old.save, 'base64').equals(save), 'the earlier version\'s database is left as it was');
+    t.check(p.exceptions.length === 0, 'no page error', p.exceptions.join('; '));
+  } finally { await b.close(); }
+}
+
+export const tests = { tabs, tabsWithoutLocks, killAfterPlay, closedTab, storageFails, earlierSaves };
