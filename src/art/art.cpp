@@ -344,10 +344,16 @@ platform::SpritePtr panelSprite(PanelKind kind, float w, float h) {
   auto key = std::make_tuple(int(kind), pw, ph);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  Face f = faceOf(kind);
-  int radius = std::min({f.radius / 2, pw / 2, ph / 2});
-  auto sprite = content::roundedPanel(pw, ph, radius, f.fill, f.border, 2);
-  platform::releaseFreedMemory();  // a large panel's canvas is many times the panel
+  // Painted on its first draw: a screen that is never drawn (a headless run) paints no panel.
+  auto sprite = platform::Sprite::later(
+      content::panelName(pw, ph), content::kPanelPixelsPerUnit, [kind, pw, ph] {
+        Face f = faceOf(kind);
+        int radius = std::min({f.radius / 2, pw / 2, ph / 2});
+        platform::Sprite::Picture picture =
+            content::roundedPanel(pw, ph, radius, f.fill, f.border, 2)->image();
+        platform::releaseFreedMemory();  // a large panel's canvas is many times the panel
+        return picture;
+      });
   cache[key] = sprite;
   return sprite;
 }

@@ -6,6 +6,10 @@
 
 namespace nimbrel::content {
 
+std::string panelName(int w, int h) {
+  return "panel_" + std::to_string(w) + "x" + std::to_string(h);
+}
+
 platform::SpritePtr roundedPanel(int w, int h, int radius, platform::Color fill,
                                  platform::Color border, int borderPx, float pixelsPerUnit) {
   w = std::max(w, 2);
@@ -25,7 +29,7 @@ platform::SpritePtr roundedPanel(int w, int h, int radius, platform::Color fill,
     c.fill(subtract(outer, inner),
            Fill::vertical(top, lighten(border, 0.15f), bottom, darken(border, 0.1f)));
   }
-  return c.sprite("panel_" + std::to_string(w) + "x" + std::to_string(h), pixelsPerUnit);
+  return c.sprite(panelName(w, h), pixelsPerUnit);
 }
 
 platform::SpritePtr horizontalBar() {

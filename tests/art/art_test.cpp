@@ -73,6 +73,26 @@ TEST(Art, IsWhatTheGeneratorsMakeWhetherMadeOrRead) {
   expectSame(a.music, content::musicTracks(), "music");
 }
 
+// A panel is painted when its picture is first asked for, which only drawing does: a headless
+// run paints none. What is painted then is the face asked for, at the size asked for.
+TEST(Art, APanelIsPaintedWhenItsPictureIsFirstAskedFor) {
+  const platform::SpritePtr p = panelSprite(PanelKind::Gold, 301.0f, 97.0f);  // no screen's size
+  EXPECT_FALSE(p->made()) << "nothing drew it yet";
+  EXPECT_EQ(panelSprite(PanelKind::Gold, 301.0f, 97.0f), p) << "one face a size";
+  EXPECT_FALSE(p->made());
+  EXPECT_EQ(p->name, "panel_151x49");
+  EXPECT_EQ(p->pixelsPerUnit, 96.0f);
+  ASSERT_TRUE(p->image());
+  EXPECT_TRUE(p->made());
+  const platform::Image& im = *p->image();
+  ASSERT_EQ(im.width, 151);
+  ASSERT_EQ(im.height, 49);
+  EXPECT_EQ(im.at(0, 0) >> 24, 0u) << "the corner is cut round";
+  const platform::Color middle = platform::Image::unpack(im.at(75, 24));
+  EXPECT_EQ(im.at(75, 24) >> 24, 255u);
+  EXPECT_GT(middle.r, middle.b) << "a gold face";
+}
+
 template <typename T>
 std::vector<size_t> madeOf(const std::vector<T>& items) {
   std::vector<size_t> out;

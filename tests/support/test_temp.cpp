@@ -1,0 +1,21 @@
+// The tests make their folders on a memory disk where the machine has one, unless TMPDIR says
+// where: the store syncs each commit to disk, and on a busy shared disk those syncs were most of
+// the suite's time. What a test checks is the same there: a killed process's writes are kept by
+// the kernel either way, and the tests of a full disk mount small disks of their own.
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+#ifdef NIMBREL_TEST_TMPDIR
+const bool tempSet = [] {
+  const char* set = std::getenv("TMPDIR");
+  if (set != nullptr && *set != '\0') return false;
+  if (::access(NIMBREL_TEST_TMPDIR, W_OK | X_OK) != 0) return false;
+  return setenv("TMPDIR", NIMBREL_TEST_TMPDIR, 1) == 0;
+}();
+#endif
+
+}  // namespace
