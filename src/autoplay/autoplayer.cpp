@@ -410,14 +410,22 @@ void Autoplayer::releasePointer() {
   pressed_ = false;
 }
 
+void Autoplayer::onApplicationFocus(bool hasFocus) {
+  if (!hasFocus && !finished_) noteProgress();
+}
+
 void Autoplayer::finish() {
   finished_ = true;
+  noteProgress();
+  scene().requestQuit();
+}
+
+void Autoplayer::noteProgress() {
   summary_.levelReached = Data::gameLevel;
   summary_.gameSeconds = scene().time().time;
   summary_.simulatedSeconds = scene().time().realtime;
   summary_.realSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
-  scene().requestQuit();
 }
 
 }  // namespace nimbrel

@@ -63,6 +63,9 @@ class Autoplayer : public platform::Component {
 
   void start() override;
   void update() override;
+  /// A run stopped from outside (a signal, the window closed) is a focus loss first, so the
+  /// summary then tells how far the player got.
+  void onApplicationFocus(bool hasFocus) override;
 
  private:
   void inHub();
@@ -85,6 +88,8 @@ class Autoplayer : public platform::Component {
   void releasePointer();
   platform::Vec2 reach(platform::Vec2 wanted) const;
   void finish();
+  /// The level, the times: what the summary tells of where the run is now.
+  void noteProgress();
 
   AutoplaySummary summary_;
   BattleRecord battle_;

@@ -115,6 +115,22 @@ TEST(Autoplayer, HundredBattlesFromAFreshSaveReachLevelFiftyWithTheOrbDoingMostO
 
 // Twenty battles from a fresh save, each way: the keys alone win as many as the pointer, the
 // keys' player never touches the pointer, and the orb it steers deals a real share.
+// A signal or a closed window stops the player before its battles are done: the game hears
+// a focus loss, and the summary must still tell where the run got to.
+TEST(Autoplayer, AStoppedRunsSummaryTellsTheLevelAndTimeItGotTo) {
+  GameWorld w(3);
+  auto* player = w.scene().createObject("Autoplayer")->addComponent<Autoplayer>();
+  player->battles = 1000;
+  ASSERT_TRUE(w.until([&] { return player->summary().battlesWon >= 2; }, 600.0f));
+  w.focus(false);
+  const AutoplaySummary& s = player->summary();
+  EXPECT_FALSE(player->finished());
+  EXPECT_GE(Data::gameLevel, 3);
+  EXPECT_EQ(s.levelReached, Data::gameLevel);
+  EXPECT_GT(s.simulatedSeconds, 10.0);
+  EXPECT_GT(s.gameSeconds, 10.0);
+}
+
 TEST(Autoplayer, WithKeysAloneItWinsAsOftenAsWithThePointer) {
   for (uint64_t seed : {1u, 2u}) {
     const Session pointer = autoplay(seed, 20);
