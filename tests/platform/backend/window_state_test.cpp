@@ -89,8 +89,9 @@ TEST(WindowState, ABrokenOrForeignFileIsIgnoredWithOneLogLine) {
 
 TEST(WindowState, TheFileLivesInTheConfigFolder) {
   {
-    nimbrel::testing::ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/conf");
-    EXPECT_EQ(WindowState::defaultPath(), "/tmp/conf/nimbrel/window.ini");
+    nimbrel::testing::TempDir conf;
+    nimbrel::testing::ScopedEnv xdg("XDG_CONFIG_HOME", conf.path().string());
+    EXPECT_EQ(WindowState::defaultPath(), (conf.path() / "nimbrel" / "window.ini").string());
   }
   nimbrel::testing::ScopedEnv xdg("XDG_CONFIG_HOME", "");
   nimbrel::testing::ScopedEnv home("HOME", "/home/player");
