@@ -30,36 +30,25 @@ struct Blocker {
   virtual void unblock() = 0;
 };
 
-// Another program holding the write lock until it is killed.
-struct LockHolder final : Blocker {
-  explicit LockHolder(const std::string& path)
-      : child({"python3", "-c",
-               "import sqlite3, sys, time\n"
-               "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-               "db.execute('BEGIN IMMEDIATE')\n"
-               "print('locked', flush=True)\n"
-               "time.sleep(120)\n",
-               path}) {
-    EXPECT_TRUE(child.waitForOutput("locked")) << "the lock holder did not start";
-  }
-  void unblock() override {
-    ::kill(child.pid(), SIGKILL);
-    child.wait();
-  }
-  ChildProcess child;
-};
+// Another program holding a lock on the file until it is killed: SQLite's write lock, or a
+// lock on the whole file, SQLite's lock bytes with the rest, so that SQLite cannot even read it
+// through its locks.
+constexpr const char* kWriteLock =
+    "import sqlite3, sys, time\n"
+    "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+    "db.execute('BEGIN IMMEDIATE')\n"
+    "print('locked', flush=True)\n"
+    "time.sleep(120)\n";
+constexpr const char* kWholeFileLock =
+    "import fcntl, sys, time\n"
+    "f = open(sys.argv[1], 'r+')\n"
+    "fcntl.lockf(f, fcntl.LOCK_EX)\n"
+    "print('locked', flush=True)\n"
+    "time.sleep(120)\n";
 
-// Another program holding a lock on the whole file, SQLite's lock bytes with the rest, so that
-// SQLite cannot even read it through its locks.
-struct WholeFileLockHolder final : Blocker {
-  explicit WholeFileLockHolder(const std::string& path)
-      : child({"python3", "-c",
-               "import fcntl, sys, time\n"
-               "f = open(sys.argv[1], 'r+')\n"
-               "fcntl.lockf(f, fcntl.LOCK_EX)\n"
-               "print('locked', flush=True)\n"
-               "time.sleep(120)\n",
-               path}) {
+struct LockHolder final : Blocker {
+  LockHolder(const std::string& path, const char* script = kWriteLock)
+      : child({"python3", "-c", script, path}) {
     EXPECT_TRUE(child.waitForOutput("locked")) << "the lock holder did not start";
   }
   void unblock() override {
@@ -108,7 +97,7 @@ std::vector<BlockCase> blockCases() {
        "the save file is in use by another program", false},
       {"a lock another program held on the whole file from the start",
        [](const TempFolder&, const std::string& path) {
-         return std::make_unique<WholeFileLockHolder>(path);
+         return std::make_unique<LockHolder>(path, kWholeFileLock);
        },
        "the save file is in use by another program", true},
       {"a read-only file",
